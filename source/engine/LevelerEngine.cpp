@@ -1,0 +1,310 @@
+#include "LevelerEngine.h"
+
+#include <cmath>
+#include <cstddef>
+
+namespace
+{
+    // Literal rather than std::log (10.0) so it is a compile-time constant; the two are equal.
+    constexpr double ln10 = 2.302585092994045684;
+    constexpr double twoPi = 6.283185307179586;
+
+    /** Keeps normal numbers; zeros of either sign, subnormals, infinities and NaN become +0. */
+    inline double flush (double value) noexcept
+    {
+        return std::fpclassify (value) == FP_NORMAL ? value : 0.0;
+    }
+
+    /** 10^(dB/20), always through exp so every caller gets the same bits. */
+    inline double decibelsToGain (double decibels) noexcept
+    {
+        return std::exp (ln10 * (decibels / 20.0));
+    }
+
+    struct ModeSettings
+    {
+        double attackMs;    // presence rise time over the full 0..1 range
+        double releaseMs;   // presence fall time over the full 0..1 range
+        double threshold;   // linear side-chain level at which presence starts to rise
+        double boostRange;  // linear gain added at full presence
+    };
+
+    // Depend only on the mode, so worked out once rather than per sample.
+    const ModeSettings normalMode { 10.0, 350.0, decibelsToGain (-45.0), decibelsToGain (20.0) };
+    const ModeSettings vocalMode  { 8.0,  500.0, decibelsToGain (-55.0), decibelsToGain (10.0) };
+
+    constexpr double compressorReleaseMs = 800.0;
+    constexpr double limiterReleaseMs = 500.0;
+
+    constexpr double compressorThresholdDb = 0.0;
+    constexpr double compressorAttackMs = 0.6;
+    constexpr double limiterThresholdDb = -0.01;
+    constexpr double limiterAttackMs = 0.001;   // makes the detector follow its peak state almost at once
+
+    constexpr double stageRatio = 100.0;
+    constexpr double stageKneeDb = 0.01;
+    constexpr double silenceDb = -160.0;
+
+    constexpr int slotIndex (int stage, int channel) noexcept    { return channel * 4 + stage; }
+    constexpr bool isValidSlot (int stage, int channel) noexcept { return stage >= 0 && stage < 4 && channel >= 0 && channel < 2; }
+}
+
+//==============================================================================
+LevelerEngine::LevelerEngine() = default;
+LevelerEngine::~LevelerEngine() = default;
+
+void LevelerEngine::reset()
+{
+    // Release before allocating, so a failed allocation cannot leave an old ring reachable.
+    leftRing.reset();
+    rightRing.reset();
+
+    const auto length = static_cast<std::size_t> (effectiveWindowLength());
+    leftRing = std::make_unique<double[]> (length);   // value-initialised: all zero
+    rightRing = std::make_unique<double[]> (length);
+
+    for (int s = 0; s < 2; ++s)
+    {
+        for (int ch = 0; ch < 2; ++ch)
+        {
+            smoothedReduction[s][ch] = 0.0;
+            peakReduction[s][ch] = 0.0;
+        }
+
+        cachedSampleRate[s] = 0.0;
+        cachedReleaseMs[s] = 0.0;
+        attackCoefficient[s] = 0.0;
+        releaseCoefficient[s] = 0.0;
+    }
+
+    presence = 0.0;
+    ringPosition = 0;
+    leftEvicted = rightEvicted = 0.0;
+    leftSum = rightSum = 0.0;
+
+    for (int i = 0; i < 8; ++i)
+    {
+        b0[i] = b1[i] = b2[i] = a1[i] = a2[i] = 0.0;
+        x1[i] = x2[i] = y1[i] = y2[i] = 0.0;
+    }
+}
+
+//==============================================================================
+void LevelerEngine::setLowPass (double frequencyHz, double q, double sampleRate, int stage, int channel)
+{
+    if (! isValidSlot (stage, channel))
+        return;
+
+    const double w = (frequencyHz * twoPi) / sampleRate;
+    const double c = std::cos (w);
+    const double s = std::sin (w);
+    const double alpha = s / (q + q);
+    const double k = 1.0 / (alpha + 1.0);
+
+    const int i = slotIndex (stage, channel);
+    a1[i] = (-2.0 * c) * k;
+    a2[i] = (1.0 - alpha) * k;
+    b0[i] = ((1.0 - c) * k) * 0.5;
+    b2[i] = b0[i];
+    b1[i] = 2.0 * b0[i];
+}
+
+void LevelerEngine::setHighPass (double frequencyHz, double q, double sampleRate, int stage, int channel)
+{
+    if (! isValidSlot (stage, channel))
+        return;
+
+    const double w = (frequencyHz * twoPi) / sampleRate;
+    const double c = std::cos (w);
+    const double s = std::sin (w);
+    const double alpha = s / (q + q);
+    const double k = 1.0 / (alpha + 1.0);
+
+    const int i = slotIndex (stage, channel);
+    a1[i] = (-2.0 * c) * k;
+    a2[i] = (1.0 - alpha) * k;
+    b0[i] = ((1.0 + c) * k) * 0.5;
+    b2[i] = b0[i];
+    b1[i] = -2.0 * b0[i];
+}
+
+double LevelerEngine::processBiquad (int stage, int channel, double x)
+{
+    const int i = slotIndex (stage, channel);
+
+    x = flush (x);
+    const double y = flush ((((b1[i] * x1[i] + b0[i] * x) + b2[i] * x2[i]) - a1[i] * y1[i]) - a2[i] * y2[i]);
+
+    x2[i] = x1[i];
+    y2[i] = y1[i];
+    x1[i] = x;
+    y1[i] = y;
+    return y;
+}
+
+//==============================================================================
+void LevelerEngine::processSample (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
+                                   double sampleRate, double outputGain, bool vocal, bool mono)
+{
+    const ModeSettings& mode = vocal ? vocalMode : normalMode;
+
+    const double attackStep = 1000.0 / (mode.attackMs * sampleRate);
+    const double releaseStep = 1000.0 / (mode.releaseMs * sampleRate);
+
+    // Side chain: both chains always run, so the right filter memory stays current in mono too.
+    double sideLeft = inputLeft;
+    double sideRight = inputRight;
+
+    for (int stage = 0; stage < 4; ++stage)
+        sideLeft = processBiquad (stage, 0, sideLeft);
+
+    for (int stage = 0; stage < 4; ++stage)
+        sideRight = processBiquad (stage, 1, sideRight);
+
+    // Moving average of the rectified side chain, kept as running sums so the cost
+    // does not depend on the window length.
+    const int32_t length = effectiveWindowLength();
+
+    if (++ringPosition >= length)
+        ringPosition = 0;
+
+    const auto index = static_cast<std::size_t> (ringPosition);
+
+    leftEvicted = leftRing[index];
+    leftRing[index] = sideLeft;
+    leftSum = (std::abs (sideLeft) - std::abs (leftEvicted)) + leftSum;
+    const double averageLeft = leftSum / length;
+
+    rightEvicted = rightRing[index];
+    rightRing[index] = sideRight;
+    rightSum = (std::abs (sideRight) - std::abs (rightEvicted)) + rightSum;
+    const double averageRight = rightSum / length;
+
+    const double level = std::fmax (averageLeft, averageRight);
+
+    // Clamps are written so that a NaN passes through unchanged.
+    if (mode.threshold > level)
+    {
+        presence = presence - releaseStep;
+
+        if (0.0 > presence)
+            presence = 0.0;
+    }
+    else
+    {
+        presence = presence + attackStep;
+
+        if (1.0 < presence)
+            presence = 1.0;
+    }
+
+    // The boost acts on the unfiltered input; the side chain only decides how much.
+    const double boost = mode.boostRange * presence + 1.0;
+    const double boostedLeft = boost * inputLeft;
+    const double boostedRight = mono ? inputRight : boost * inputRight;
+
+    double compressedLeft = 0.0, compressedRight = 0.0;
+    compressStage (boostedLeft, boostedRight, &compressedLeft, &compressedRight, sampleRate, compressorReleaseMs, mono);
+
+    double limitedLeft = 0.0, limitedRight = 0.0;
+    limitStage (compressedLeft, compressedRight, &limitedLeft, &limitedRight, sampleRate, limiterReleaseMs, mono);
+
+    *outputLeft = limitedLeft * outputGain;
+
+    if (! mono)
+        *outputRight = limitedRight * outputGain;
+}
+
+//==============================================================================
+void LevelerEngine::compressStage (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
+                                   double sampleRate, double releaseMs, bool mono)
+{
+    runDynamicsStage (0, compressorThresholdDb, compressorAttackMs, inputLeft, inputRight, outputLeft, outputRight, sampleRate, releaseMs, mono);
+}
+
+void LevelerEngine::limitStage (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
+                                double sampleRate, double releaseMs, bool mono)
+{
+    runDynamicsStage (1, limiterThresholdDb, limiterAttackMs, inputLeft, inputRight, outputLeft, outputRight, sampleRate, releaseMs, mono);
+}
+
+void LevelerEngine::runDynamicsStage (int stage, double thresholdDb, double attackMs,
+                                      double inputLeft, double inputRight, double* outputLeft, double* outputRight,
+                                      double sampleRate, double releaseMs, bool mono)
+{
+    // Coefficients are cached; a NaN never compares equal, so it forces a recomputation.
+    const bool rateChanged = ! (sampleRate == cachedSampleRate[stage]);
+
+    if (rateChanged)
+        attackCoefficient[stage] = std::exp (-1000.0 / (sampleRate * attackMs));
+
+    cachedSampleRate[stage] = sampleRate;
+
+    if (! (releaseMs == cachedReleaseMs[stage]) || rateChanged)
+        releaseCoefficient[stage] = std::exp (-1000.0 / (sampleRate * releaseMs));
+
+    cachedReleaseMs[stage] = releaseMs;
+
+    const double xL = flush (inputLeft);
+    const double xR = flush (inputRight);
+
+    const auto levelOf = [] (double x)
+    {
+        return flush (x == 0.0 ? silenceDb : 20.0 * std::log10 (std::abs (x)));
+    };
+
+    // Two regions only: the knee width just moves the onset to T - W/2, which gives
+    // levels between there and T a tiny negative reduction (a gain a hair above 1).
+    const auto gainReductionFor = [thresholdDb] (double level)
+    {
+        const double d = level - thresholdDb;
+        double target = level;
+
+        if (! (2.0 * d < -stageKneeDb))
+            target = flush (d / stageRatio + thresholdDb);
+
+        return level - target;
+    };
+
+    double reduction = gainReductionFor (levelOf (xL));
+
+    if (! mono)
+        reduction = std::fmax (reduction, gainReductionFor (levelOf (xR)));   // stereo link
+
+    for (int ch = 0; ch < 2; ++ch)
+    {
+        peakReduction[stage][ch] = flush (peakReduction[stage][ch]);
+        smoothedReduction[stage][ch] = flush (smoothedReduction[stage][ch]);
+    }
+
+    const double r = releaseCoefficient[stage];
+    const double a = attackCoefficient[stage];
+
+    // Smooth decoupled peak detector: the peak state jumps up at once and releases
+    // exponentially, then the attack smoothing follows it. Both channels get the same
+    // (linked) reduction; in mono only the left one runs.
+    const int numChannels = mono ? 1 : 2;
+    double gain[2] {};
+
+    for (int ch = 0; ch < numChannels; ++ch)
+    {
+        const double peak = std::fmax (reduction, (1.0 - r) * reduction + r * peakReduction[stage][ch]);
+        const double smoothed = (1.0 - a) * peak + a * smoothedReduction[stage][ch];
+
+        peakReduction[stage][ch] = flush (peak);
+        smoothedReduction[stage][ch] = flush (smoothed);
+        gain[ch] = decibelsToGain (-smoothedReduction[stage][ch]);
+    }
+
+    if (mono)
+    {
+        *outputLeft = gain[0] * xL;
+        peakReduction[stage][1] = 0.0;
+        smoothedReduction[stage][1] = 0.0;
+    }
+    else
+    {
+        *outputRight = gain[1] * xR;
+        *outputLeft = xL * gain[0];
+    }
+}

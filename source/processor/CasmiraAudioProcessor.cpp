@@ -1,0 +1,257 @@
+#include "processor/CasmiraAudioProcessor.h"
+
+#include "engine/LevelerEngine.h"
+#include "processor/MeasuringWindow.h"
+
+#include <algorithm>
+#include <cmath>
+#include <type_traits>
+
+namespace
+{
+    // 0.7071068 as a single-precision literal widened to double: the side chain has always used
+    // this value, not 1/sqrt(2), and the leveller's response is tuned to it.
+    const double sideChainQ = (double) 0.7071068f;
+
+    struct SideChainCorners
+    {
+        double lowPassHz, highPassHz;
+    };
+
+    SideChainCorners sideChainCornersFor (bool vocal)
+    {
+        return vocal ? SideChainCorners { 2000.0, 500.0 }
+                     : SideChainCorners { 9000.0, 200.0 };
+    }
+}
+
+//==============================================================================
+CasmiraAudioProcessor::CasmiraAudioProcessor()
+    : AudioProcessor (BusesProperties().withInput  ("Input",  juce::AudioChannelSet::stereo(), true)
+                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+      engine (std::make_unique<LevelerEngine>())
+{
+    auto enable = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "dbEnable", 1 }, "Enable", true);
+    enableParameter = enable.get();
+    addParameter (enable.release());
+
+    // Made with the framework's plain range constructor, which also fixes the two-decimal text
+    // hosts show; the range is then narrowed to a 0.001 grid so values snap finer than they read.
+    auto level = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "dbMain", 1 }, "Level", 0.0f, 1.0f, 0.5f);
+    level->range = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f, false);
+    levelParameter = level.get();
+    addParameter (level.release());
+
+    auto vocal = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "dbVocal", 1 }, "Vocal Mode", false);
+    vocalModeParameter = vocal.get();
+    addParameter (vocal.release());
+
+    meterLevelLeft.store (0.0, std::memory_order_relaxed);
+    meterLevelRight.store (0.0, std::memory_order_relaxed);
+}
+
+CasmiraAudioProcessor::~CasmiraAudioProcessor()
+{
+    engine.reset();
+}
+
+//==============================================================================
+const juce::String CasmiraAudioProcessor::getName() const       { return JucePlugin_Name; }
+
+double CasmiraAudioProcessor::getTailLengthSeconds() const      { return 0.0; }
+bool CasmiraAudioProcessor::acceptsMidi() const                 { return false; }
+bool CasmiraAudioProcessor::producesMidi() const                { return false; }
+bool CasmiraAudioProcessor::supportsDoublePrecisionProcessing() const { return true; }
+
+int CasmiraAudioProcessor::getNumPrograms()                     { return 1; }
+int CasmiraAudioProcessor::getCurrentProgram()                  { return 0; }
+void CasmiraAudioProcessor::setCurrentProgram (int)             {}
+const juce::String CasmiraAudioProcessor::getProgramName (int)  { return {}; }
+void CasmiraAudioProcessor::changeProgramName (int, const juce::String&) {}
+
+bool CasmiraAudioProcessor::hasEditor() const                   { return true; }
+
+juce::AudioProcessorEditor* CasmiraAudioProcessor::createEditor()
+{
+    return new juce::GenericAudioProcessorEditor (*this);
+}
+
+//==============================================================================
+void CasmiraAudioProcessor::prepareToPlay (double sampleRate, int maximumExpectedSamplesPerBlock)
+{
+    engine->windowLength = measuringWindowLength (sampleRate);
+    engine->reset();
+
+    // The single-precision route works through this buffer; blocks longer than announced are
+    // processed in pieces of this size rather than by allocating on the audio thread.
+    const auto channels = std::max ({ 2, getTotalNumInputChannels(), getTotalNumOutputChannels() });
+    doublePrecisionScratch.setSize (channels, std::max (1, maximumExpectedSamplesPerBlock), false, false, false);
+    prepared = true;
+}
+
+void CasmiraAudioProcessor::releaseResources()
+{
+}
+
+bool CasmiraAudioProcessor::isBusesLayoutSupported (const BusesLayout& layouts) const
+{
+    const auto output = layouts.getMainOutputChannelSet();
+
+    if (output != juce::AudioChannelSet::mono() && output != juce::AudioChannelSet::stereo())
+        return false;
+
+    return layouts.getMainInputChannelSet() == output;
+}
+
+//==============================================================================
+void CasmiraAudioProcessor::processBlock (juce::AudioBuffer<double>& buffer, juce::MidiBuffer&)
+{
+    process (buffer);
+}
+
+void CasmiraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce::MidiBuffer&)
+{
+    process (buffer);
+}
+
+template <typename SampleType>
+void CasmiraAudioProcessor::process (juce::AudioBuffer<SampleType>& buffer)
+{
+    const auto numSamples = buffer.getNumSamples();
+    const auto numChannels = buffer.getNumChannels();
+
+    for (auto channel = getTotalNumInputChannels(); channel < numChannels; ++channel)
+        buffer.clear (channel, 0, numSamples);
+
+    meterLevelLeft.store (0.0, std::memory_order_relaxed);
+    meterLevelRight.store (0.0, std::memory_order_relaxed);
+
+    if (! enableParameter->get() || ! prepared || numChannels == 0)
+        return;
+
+    BlockSettings block;
+    block.sampleRate = getSampleRate();
+    block.mono = getTotalNumInputChannels() < 2 || numChannels < 2;
+    block.vocal = vocalModeParameter->get();
+    setUpSideChainFilters (block);
+
+    double peaks[2] = { 0.0, 0.0 };
+
+    if constexpr (std::is_same_v<SampleType, double>)
+    {
+        levelSamples (buffer, block);
+
+        for (int channel = 0; channel < (block.mono ? 1 : 2); ++channel)
+            peaks[channel] = buffer.getMagnitude (channel, 0, numSamples);
+    }
+    else
+    {
+        // Widen to double, level, narrow back: in pieces no longer than the prepared scratch.
+        const auto piecesChannels = std::min (numChannels, doublePrecisionScratch.getNumChannels());
+        const auto capacity = doublePrecisionScratch.getNumSamples();
+
+        for (int start = 0; start < numSamples; start += capacity)
+        {
+            const auto length = std::min (capacity, numSamples - start);
+            juce::AudioBuffer<double> piece (doublePrecisionScratch.getArrayOfWritePointers(), piecesChannels, length);
+
+            for (int channel = 0; channel < piecesChannels; ++channel)
+            {
+                const auto* source = buffer.getReadPointer (channel, start);
+                auto* widened = piece.getWritePointer (channel);
+
+                for (int i = 0; i < length; ++i)
+                    widened[i] = (double) source[i];
+            }
+
+            levelSamples (piece, block);
+
+            for (int channel = 0; channel < piecesChannels; ++channel)
+            {
+                const auto* processed = piece.getReadPointer (channel);
+                auto* destination = buffer.getWritePointer (channel, start);
+
+                for (int i = 0; i < length; ++i)
+                    destination[i] = (float) processed[i];
+
+                if (channel < 2)
+                    peaks[channel] = std::max (peaks[channel], piece.getMagnitude (channel, 0, length));
+            }
+        }
+    }
+
+    storeMeterSteps (peaks[0], peaks[1], block.mono);
+}
+
+template void CasmiraAudioProcessor::process (juce::AudioBuffer<float>&);
+template void CasmiraAudioProcessor::process (juce::AudioBuffer<double>&);
+
+void CasmiraAudioProcessor::setUpSideChainFilters (const BlockSettings& block)
+{
+    const auto corners = sideChainCornersFor (block.vocal);
+    const auto fs = block.sampleRate;
+
+    engine->setLowPass (corners.lowPassHz, sideChainQ, fs, 0, 0);
+    engine->setLowPass (corners.lowPassHz, sideChainQ, fs, 1, 0);
+
+    if (! block.mono)
+    {
+        engine->setLowPass (corners.lowPassHz, sideChainQ, fs, 0, 1);
+        engine->setLowPass (corners.lowPassHz, sideChainQ, fs, 1, 1);
+    }
+
+    engine->setHighPass (corners.highPassHz, sideChainQ, fs, 2, 0);
+    engine->setHighPass (corners.highPassHz, sideChainQ, fs, 3, 0);
+
+    if (! block.mono)
+    {
+        engine->setHighPass (corners.highPassHz, sideChainQ, fs, 2, 1);
+        engine->setHighPass (corners.highPassHz, sideChainQ, fs, 3, 1);
+    }
+}
+
+void CasmiraAudioProcessor::levelSamples (juce::AudioBuffer<double>& buffer, const BlockSettings& block)
+{
+    auto* left = buffer.getWritePointer (0);
+    auto* right = block.mono ? left : buffer.getWritePointer (1);
+    const auto ln10 = std::log (10.0);
+
+    for (int i = 0; i < buffer.getNumSamples(); ++i)
+    {
+        // Read per sample, so automation lands on the next sample without smoothing.
+        const auto level = (double) levelParameter->get();
+        const auto outputGain = std::exp (((level * 15.0 - 12.0) / 20.0) * ln10);
+
+        engine->processSample (left[i], right[i], left + i, right + i,
+                               block.sampleRate, outputGain, block.vocal, block.mono);
+    }
+}
+
+void CasmiraAudioProcessor::storeMeterSteps (double peakLeft, double peakRight, bool mono)
+{
+    const auto left = meterIndexForLevel (peakLeft);
+    meterLevelLeft.store (left, std::memory_order_relaxed);
+    meterLevelRight.store (mono ? left : meterIndexForLevel (peakRight), std::memory_order_relaxed);
+}
+
+double CasmiraAudioProcessor::meterIndexForLevel (double peakMagnitude) const
+{
+    if (std::fpclassify (peakMagnitude) != FP_NORMAL)
+        return 1.0;
+
+    // The lower edge of each lamp above the bottom one, in dB; the top lamp starts at +2.9 dB.
+    static constexpr double lampThresholdsDb[] = { -48.0, -36.0, -24.0, -18.0, -12.0, -9.0, -6.0, -3.0, 0.0, 2.9 };
+
+    const auto levelDb = 20.0 * std::log10 (peakMagnitude);
+    double step = 1.0;
+
+    for (auto threshold : lampThresholdsDb)
+    {
+        if (levelDb < threshold)
+            return step;
+
+        step += 1.0;
+    }
+
+    return step;
+}

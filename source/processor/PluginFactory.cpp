@@ -1,0 +1,7 @@
+#include "processor/CasmiraAudioProcessor.h"
+
+/** The format wrappers create one processor per plug-in instance through this. */
+juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
+{
+    return new CasmiraAudioProcessor();
+}
