@@ -92,24 +92,15 @@ void LevelerEngine::reset()
 //==============================================================================
 void LevelerEngine::setLowPass (double frequencyHz, double q, double sampleRate, int stage, int channel)
 {
-    if (! isValidSlot (stage, channel))
-        return;
-
-    const double w = (frequencyHz * twoPi) / sampleRate;
-    const double c = std::cos (w);
-    const double s = std::sin (w);
-    const double alpha = s / (q + q);
-    const double k = 1.0 / (alpha + 1.0);
-
-    const int i = slotIndex (stage, channel);
-    a1[i] = (-2.0 * c) * k;
-    a2[i] = (1.0 - alpha) * k;
-    b0[i] = ((1.0 - c) * k) * 0.5;
-    b2[i] = b0[i];
-    b1[i] = 2.0 * b0[i];
+    setSection (false, frequencyHz, q, sampleRate, stage, channel);
 }
 
 void LevelerEngine::setHighPass (double frequencyHz, double q, double sampleRate, int stage, int channel)
+{
+    setSection (true, frequencyHz, q, sampleRate, stage, channel);
+}
+
+void LevelerEngine::setSection (bool highPass, double frequencyHz, double q, double sampleRate, int stage, int channel)
 {
     if (! isValidSlot (stage, channel))
         return;
@@ -123,9 +114,9 @@ void LevelerEngine::setHighPass (double frequencyHz, double q, double sampleRate
     const int i = slotIndex (stage, channel);
     a1[i] = (-2.0 * c) * k;
     a2[i] = (1.0 - alpha) * k;
-    b0[i] = ((1.0 + c) * k) * 0.5;
+    b0[i] = ((highPass ? 1.0 + c : 1.0 - c) * k) * 0.5;
     b2[i] = b0[i];
-    b1[i] = -2.0 * b0[i];
+    b1[i] = (highPass ? -2.0 : 2.0) * b0[i];
 }
 
 double LevelerEngine::processBiquad (int stage, int channel, double x)

@@ -103,6 +103,7 @@ public:
 
 private:
     //==============================================================================
+    void setSection (bool highPass, double frequencyHz, double q, double sampleRate, int stage, int channel);
     double processBiquad (int stage, int channel, double x);
 
     void compressStage (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
