@@ -51,6 +51,7 @@ target_compile_definitions(Casmira PUBLIC
 target_link_libraries(Casmira
     PRIVATE
         casmira_engine
+        casmira_pictures
         juce::juce_audio_processors
         juce::juce_audio_utils
     PUBLIC
