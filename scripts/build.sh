@@ -1,0 +1,13 @@
+#!/usr/bin/env bash
+# Configures and builds into out/ (Release, ccache). Arguments name targets; none builds everything.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+cmake -S . -B out --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
+      -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+
+if [ $# -gt 0 ]; then
+    cmake --build out -j8 --target "$@"
+else
+    cmake --build out -j8
+fi

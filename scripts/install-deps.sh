@@ -1,0 +1,28 @@
+#!/usr/bin/env bash
+# Installs what building, demonstrating and testing Casmira needs, from Debian's packages only.
+# Safe to run again: packages already present are left alone.
+set -euo pipefail
+
+packages=(
+    build-essential cmake ccache pkg-config git clang
+    juce-modules-source juce-modules-source-data
+    libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
+    libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libasound2-dev
+    googletest libgtest-dev
+    espeak-ng sox
+    lsp-plugins-vst iem-plugin-suite-vst
+    xvfb xauth
+)
+
+missing=()
+for package in "${packages[@]}"; do
+    dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
+done
+
+if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO="sudo"
+    $SUDO apt-get update -q
+    DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -q "${missing[@]}"
+fi
