@@ -5,7 +5,7 @@
 
 #include <OfflineRenderer.h>
 
-#include "TestSignals.h"
+#include "HostTestSignals.h"
 
 #include <gtest/gtest.h>
 

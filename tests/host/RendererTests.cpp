@@ -1,6 +1,6 @@
 #include <OfflineRenderer.h>
 
-#include "TestSignals.h"
+#include "HostTestSignals.h"
 
 #include <gtest/gtest.h>
 

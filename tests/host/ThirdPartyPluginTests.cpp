@@ -8,7 +8,7 @@
 
 #include <OfflineRenderer.h>
 
-#include "TestSignals.h"
+#include "HostTestSignals.h"
 
 #include <gtest/gtest.h>
 
