@@ -36,7 +36,14 @@ set_target_properties(Casmira_VST PROPERTIES PREFIX "" OUTPUT_NAME "Casmira"
 target_sources(Casmira PRIVATE
     source/processor/CasmiraAudioProcessor.cpp
     source/processor/PluginFactory.cpp
-    source/processor/StateRecord.cpp)
+    source/processor/StateRecord.cpp
+    source/editor/CasmiraAudioProcessorEditor.cpp
+    source/editor/CustomLookAndFeel.cpp
+    source/editor/DisplayLanguage.cpp
+    source/editor/EditorControlBinding.cpp
+    source/editor/EditorFacePainting.cpp
+    source/editor/EditorPictures.cpp
+    source/editor/InterfaceTypeface.cpp)
 
 target_include_directories(Casmira PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 
@@ -53,7 +60,6 @@ target_link_libraries(Casmira
         casmira_engine
         casmira_pictures
         juce::juce_audio_processors
-        juce::juce_audio_utils
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)

@@ -11,7 +11,7 @@ packages=(
     googletest libgtest-dev
     espeak-ng sox
     lsp-plugins-vst iem-plugin-suite-vst
-    xvfb xauth
+    xvfb xauth matchbox-window-manager x11-utils fonts-droid-fallback fonts-dejavu-core
 )
 
 missing=()

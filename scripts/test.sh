@@ -6,5 +6,6 @@ cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
 bash scripts/build.sh
 
+# The editor's dialogs need an X display: the whole suite runs on a private virtual one.
 cd out
-ctest -j8 --output-on-failure --timeout 900
+../scripts/with-display.sh ctest -j8 --output-on-failure --timeout 900

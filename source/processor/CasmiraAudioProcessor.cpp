@@ -1,5 +1,6 @@
 #include "processor/CasmiraAudioProcessor.h"
 
+#include "editor/CasmiraAudioProcessorEditor.h"
 #include "engine/LevelerEngine.h"
 #include "processor/MeasuringWindow.h"
 
@@ -73,7 +74,7 @@ bool CasmiraAudioProcessor::hasEditor() const                   { return true; }
 
 juce::AudioProcessorEditor* CasmiraAudioProcessor::createEditor()
 {
-    return new juce::GenericAudioProcessorEditor (*this);
+    return new CasmiraAudioProcessorEditor (*this);
 }
 
 //==============================================================================

@@ -172,9 +172,9 @@ INSTANTIATE_TEST_SUITE_P (Processor, ProcessorMatchesLeveller, ::testing::Values
     RouteCase { 96000.0, false, true,  0.5f, 0.5956621435290104, 4096 },
     RouteCase { 48000.0, true,  false, 0.5f, 0.5956621435290104, 17 },
     RouteCase { 22050.0, true,  true,  1.0f, 1.4125375446227544, 512 }),
-    [] (const ::testing::TestParamInfo<RouteCase>& info)
+    [] (const ::testing::TestParamInfo<RouteCase>& param)
     {
-        const auto& c = info.param;
+        const auto& c = param.param;
         return std::to_string ((int) c.sampleRate) + (c.mono ? "Mono" : "Stereo") + (c.vocal ? "Vocal" : "Normal")
              + "Level" + std::to_string ((int) (c.level * 100.0f)) + "Block" + std::to_string (c.blockSize);
     });

@@ -1,0 +1,171 @@
+#include "editor/CasmiraAudioProcessorEditor.h"
+
+#include "editor/DisplayLanguage.h"
+#include "editor/EditorPictures.h"
+#include "editor/InterfaceTypeface.h"
+
+namespace
+{
+    constexpr int faceWidth = 256;
+    constexpr int faceHeight = 480;
+    constexpr int tickIntervalMs = 50;
+
+    bool isOn (const juce::AudioProcessorParameter& onOffParameter)
+    {
+        return onOffParameter.getValue() >= 0.5f;
+    }
+
+    void showParameterWarning (const juce::String& parameterId)
+    {
+        juce::AlertWindow::showMessageBoxAsync (juce::MessageBoxIconType::WarningIcon,
+                                                "ParamError",
+                                                "paramID : " + parameterId,
+                                                {});
+    }
+}
+
+//==============================================================================
+CasmiraAudioProcessorEditor::CasmiraAudioProcessorEditor (CasmiraAudioProcessor& owner)
+    : AudioProcessorEditor (owner),
+      ownerProcessor (owner),
+      updateAvailable (std::make_shared<UpdateFlag>())
+{
+    InterfaceTypeface::applyFor (DisplayLanguage::current());
+
+    sliderLookAndFeel = std::make_unique<CustomLookAndFeel>();
+
+    const auto parameters = ownerProcessor.getParameters();
+
+    for (auto* parameter : parameters)
+        createControlFor (*parameter);
+
+    levelDb = (double) ownerProcessor.levelParameter->get() * 15.0 - 12.0;
+
+    addAndMakeVisible (logoButton);
+    makeClickable (logoButton);
+    giveLogoPictures (logoButton);
+
+    // The badge's look draws a disc instead of the logo, but an image button without a
+    // valid image draws nothing at all.
+    addAndMakeVisible (notificationButton);
+    notificationLookAndFeel = std::make_unique<CustomLookAndFeel_NoticationBtn>();
+    notificationButton.setLookAndFeel (notificationLookAndFeel.get());
+    makeClickable (notificationButton);
+    notificationButton.setVisible (false);
+    giveLogoPictures (notificationButton);
+
+    setSize (faceWidth, faceHeight);
+    startTimer (tickIntervalMs);
+}
+
+CasmiraAudioProcessorEditor::~CasmiraAudioProcessorEditor()
+{
+    stopTimer();
+
+    // The members go in reverse order of declaration: the controls first, then their looks.
+}
+
+//==============================================================================
+void CasmiraAudioProcessorEditor::createControlFor (juce::AudioProcessorParameter& parameter)
+{
+    if (auto* onOff = dynamic_cast<juce::AudioParameterBool*> (&parameter))
+    {
+        if (onOff->paramID == "dbEnable")
+            enableButton = createToggle (*onOff);
+        else if (onOff->paramID == "dbVocal")
+            vocalButton = createToggle (*onOff);
+        else
+            showParameterWarning (onOff->paramID);
+    }
+
+    if (auto* continuous = dynamic_cast<juce::AudioParameterFloat*> (&parameter))
+    {
+        if (continuous->paramID == "dbMain")
+            levelSlider = createLevelSlider (*continuous);
+        else
+            showParameterWarning (continuous->paramID);
+    }
+}
+
+std::unique_ptr<juce::ToggleButton> CasmiraAudioProcessorEditor::createToggle (const juce::AudioParameterBool& parameter)
+{
+    auto toggle = std::make_unique<juce::ToggleButton>();
+    toggle->setName (parameter.name);
+    toggle->setToggleState (isOn (parameter), juce::dontSendNotification);
+    toggle->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    toggle->addListener (this);
+    addAndMakeVisible (*toggle);
+
+    // A look is made once and kept, so a control it already serves can never outlive it.
+    if (parameter.paramID == "dbEnable")
+    {
+        if (enableLookAndFeel == nullptr)
+            enableLookAndFeel = std::make_unique<CustomLookAndFeel_EnableBtn>();
+
+        toggle->setLookAndFeel (enableLookAndFeel.get());
+    }
+    else
+    {
+        if (vocalLookAndFeel == nullptr)
+            vocalLookAndFeel = std::make_unique<CustomLookAndFeel_VocalBtn>();
+
+        toggle->setLookAndFeel (vocalLookAndFeel.get());
+    }
+
+    return toggle;
+}
+
+std::unique_ptr<juce::Slider> CasmiraAudioProcessorEditor::createLevelSlider (const juce::AudioParameterFloat& parameter)
+{
+    auto slider = std::make_unique<juce::Slider>();
+    slider->setName (parameter.name);
+    addAndMakeVisible (*slider);
+    slider->setSliderStyle (juce::Slider::LinearVertical);
+    slider->addListener (this);
+    slider->setRange (0.0, 1.0, 0.001);
+    slider->setTextBoxStyle (juce::Slider::NoTextBox, false, 0, 0);
+    slider->setMouseDragSensitivity (500);
+    slider->setDoubleClickReturnValue (true, 0.5, juce::ModifierKeys::altModifier);
+    slider->setSliderSnapsToMousePosition (false);
+    slider->setLookAndFeel (sliderLookAndFeel.get());
+    return slider;
+}
+
+void CasmiraAudioProcessorEditor::makeClickable (juce::ImageButton& button)
+{
+    button.setMouseCursor (juce::MouseCursor::PointingHandCursor);
+    button.setToggleState (true, juce::dontSendNotification);
+    button.addListener (this);
+}
+
+void CasmiraAudioProcessorEditor::giveLogoPictures (juce::ImageButton& button)
+{
+    // Unscaled, and the whole rectangle takes clicks, transparent pixels included.
+    const auto logo = EditorPictures::logo();
+    button.setImages (false, false, false,
+                      logo, 1.0f, juce::Colours::transparentBlack,
+                      logo, 1.0f, juce::Colours::transparentBlack,
+                      logo, 1.0f, juce::Colours::transparentBlack,
+                      0.0f);
+}
+
+//==============================================================================
+void CasmiraAudioProcessorEditor::resized()
+{
+    const auto enableStrip = EditorPictures::enableTickStrip();
+    const auto thumb = EditorPictures::sliderThumb();
+    const auto vocalStrip = EditorPictures::vocalTickStrip();
+    const auto logo = EditorPictures::logo();
+
+    if (enableButton != nullptr)
+        enableButton->setBounds (12, 12, enableStrip.getWidth(), enableStrip.getHeight() / 2);
+
+    if (levelSlider != nullptr)
+        levelSlider->setBounds (180, 62, thumb.getWidth(), 275);
+
+    if (vocalButton != nullptr)
+        vocalButton->setBounds (130, 425, vocalStrip.getWidth(), vocalStrip.getHeight() / 2);
+
+    notificationButton.setBounds (226, 6, 24, 24);
+    logoButton.setBounds (85, 11, logo.getWidth(), logo.getHeight());
+}

@@ -1,0 +1,108 @@
+#include "editor/CasmiraAudioProcessorEditor.h"
+
+#include "editor/EditorPictures.h"
+
+#include <charconv>
+
+namespace
+{
+    constexpr int faceWidth = 256;
+    constexpr int faceHeight = 480;
+
+    constexpr int meterTop = 87;
+    constexpr int leftMeterX = 47;
+    constexpr int rightMeterX = 117;
+    constexpr int lampsPerStrip = 11;
+
+    constexpr int readoutTop = 372;
+    constexpr int readoutLeft = 177;
+    constexpr int readoutLength = 5;
+    constexpr int glyphRowsInStrip = 11;
+    constexpr int minusRow = 10;
+
+    int digitStripRow (char character)
+    {
+        if (character >= '0' && character <= '9')
+            return character - '0';
+
+        return character == '-' ? minusRow : 0;
+    }
+}
+
+//==============================================================================
+void CasmiraAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (1.0f);
+
+    const juce::AudioProcessorParameter& vocalMode = *ownerProcessor.vocalModeParameter;
+    const bool vocal = vocalMode.getValue() >= 0.5f;
+    const auto background = vocal ? EditorPictures::vocalBackground() : EditorPictures::background();
+    g.drawImage (background, 0, 0, faceWidth, faceHeight, 0, 0, background.getWidth(), background.getHeight());
+
+    drawLevelReadout (g, levelDb);
+
+    drawMeter (g, leftMeterX, ownerProcessor.meterLevelLeft.load (std::memory_order_relaxed));
+    drawMeter (g, rightMeterX, ownerProcessor.meterLevelRight.load (std::memory_order_relaxed));
+}
+
+void CasmiraAudioProcessorEditor::drawMeter (juce::Graphics& g, int x, double step)
+{
+    const auto strip = EditorPictures::meterStrip();
+    const auto width = strip.getWidth();
+    const auto height = strip.getHeight();
+    const auto rowsPerLamp = height / lampsPerStrip;
+
+    // Steps are whole numbers from 0 to 11; anything else must not stretch the strip
+    // or reach undefined conversions.
+    if (! (step > 0.0))
+        return;
+
+    const auto rows = (int) juce::jmin ((double) rowsPerLamp * step, (double) height);
+
+    // The bottom rows of the strip, so its last row always lands on the face's row 386.
+    g.drawImage (strip, x, meterTop + height - rows, width, rows, 0, height - rows, width, rows);
+}
+
+//==============================================================================
+void CasmiraAudioProcessorEditor::drawLevelReadout (juce::Graphics& g, double value)
+{
+    // Room for any double in fixed notation. to_chars never allocates and always writes a
+    // point, whatever locale the host has set.
+    char text[330];
+    const auto result = std::to_chars (std::begin (text), std::end (text), value, std::chars_format::fixed, 1);
+
+    if (result.ec != std::errc())
+        return;
+
+    const auto length = juce::jmin ((int) (result.ptr - text), readoutLength);
+
+    if (length <= 0)
+        return;
+
+    const auto digitWidth = EditorPictures::digitStrip().getWidth();
+    auto x = readoutLeft + (readoutLength - length) * digitWidth;
+
+    for (int i = 0; i < length; ++i)
+    {
+        if (i > 0)
+            x += text[i - 1] == '.' ? EditorPictures::decimalPoint().getWidth() : digitWidth;
+
+        drawReadoutGlyph (g, x, text[i]);
+    }
+}
+
+void CasmiraAudioProcessorEditor::drawReadoutGlyph (juce::Graphics& g, int x, char character)
+{
+    if (character == '.')
+    {
+        const auto point = EditorPictures::decimalPoint();
+        g.drawImage (point, x, readoutTop, point.getWidth(), point.getHeight(), 0, 0, point.getWidth(), point.getHeight());
+        return;
+    }
+
+    const auto strip = EditorPictures::digitStrip();
+    const auto rowHeight = strip.getHeight() / glyphRowsInStrip;
+    g.drawImage (strip, x, readoutTop, strip.getWidth(), rowHeight,
+                 0, digitStripRow (character) * rowHeight, strip.getWidth(), rowHeight);
+}

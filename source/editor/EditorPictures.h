@@ -1,0 +1,24 @@
+#pragma once
+
+#include <juce_graphics/juce_graphics.h>
+
+//==============================================================================
+/**
+    The face's embedded pictures, fetched through the framework's image cache.
+
+    Each call is one cache look-up (a decode only on a miss), so drawing code calls
+    these at every use instead of keeping images. A picture that cannot be decoded
+    comes back invalid, 0 x 0.
+*/
+namespace EditorPictures
+{
+    juce::Image background();
+    juce::Image vocalBackground();
+    juce::Image meterStrip();
+    juce::Image digitStrip();
+    juce::Image decimalPoint();
+    juce::Image enableTickStrip();
+    juce::Image vocalTickStrip();
+    juce::Image sliderThumb();
+    juce::Image logo();
+}

@@ -1,0 +1,76 @@
+// Opening and closing the window, many times and while audio runs, leaves nothing behind.
+#include "EditorTestSupport.h"
+
+#include "../processor/ProcessorFixture.h"
+
+#include <malloc.h>
+
+#include <atomic>
+#include <thread>
+
+namespace
+{
+    using namespace editortest;
+
+    std::size_t heapInUse()
+    {
+        return mallinfo2().uordblks;
+    }
+}
+
+TEST (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingBehind)
+{
+    PreparedProcessor prepared (48000.0, 256);
+    EditorOnProcessor face;
+    face.processor = std::move (prepared.processor);
+
+    std::atomic<bool> running { true };
+    std::atomic<int> blocks { 0 };
+
+    std::thread audio ([&]
+    {
+        juce::AudioBuffer<float> block (2, 256);
+        juce::MidiBuffer midi;
+        const auto signal = testsignals::speechLike (48000.0, 256, 0.5, 7);
+
+        while (running.load())
+        {
+            for (int c = 0; c < 2; ++c)
+                for (int i = 0; i < 256; ++i)
+                    block.setSample (c, i, (float) signal[(size_t) i]);
+
+            face.processor->processBlock (block, midi);
+            ++blocks;
+            std::this_thread::yield();
+        }
+    });
+
+    const auto openPaintAndClose = [&face]
+    {
+        face.open();
+        const auto image = face.snapshot();
+        face.close();
+        pumpMessages (0);
+        return image.isValid();
+    };
+
+    // The first rounds fill the framework's caches (pictures, cursors, glyphs).
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE (openPaintAndClose());
+
+    const auto before = heapInUse();
+
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE (openPaintAndClose());
+
+    const auto after = heapInUse();
+    running = false;
+    audio.join();
+
+    EXPECT_GT (blocks.load(), 0);
+    EXPECT_EQ (face.processor->getActiveEditor(), nullptr);
+
+    // One editor with its controls and looks takes several kilobytes, so a leak of any of them
+    // would grow the heap by far more than this over 300 rounds.
+    EXPECT_LT (after, before + 64 * 1024) << "heap grew from " << before << " to " << after << " bytes";
+}
