@@ -217,11 +217,20 @@ void CasmiraAudioProcessor::levelSamples (juce::AudioBuffer<double>& buffer, con
     auto* right = block.mono ? left : buffer.getWritePointer (1);
     const auto ln10 = std::log (10.0);
 
+    // The gain is a pure function of the level, so it is only recomputed when the level moves.
+    auto gainLevel = (double) levelParameter->get();
+    auto outputGain = std::exp (((gainLevel * 15.0 - 12.0) / 20.0) * ln10);
+
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
         // Read per sample, so automation lands on the next sample without smoothing.
         const auto level = (double) levelParameter->get();
-        const auto outputGain = std::exp (((level * 15.0 - 12.0) / 20.0) * ln10);
+
+        if (level != gainLevel)
+        {
+            gainLevel = level;
+            outputGain = std::exp (((level * 15.0 - 12.0) / 20.0) * ln10);
+        }
 
         engine->processSample (left[i], right[i], left + i, right + i,
                                block.sampleRate, outputGain, block.vocal, block.mono);
