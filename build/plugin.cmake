@@ -37,13 +37,23 @@ target_sources(Casmira PRIVATE
     source/processor/CasmiraAudioProcessor.cpp
     source/processor/PluginFactory.cpp
     source/processor/StateRecord.cpp
+    source/editor/AboutBox.cpp
     source/editor/CasmiraAudioProcessorEditor.cpp
     source/editor/CustomLookAndFeel.cpp
     source/editor/DisplayLanguage.cpp
     source/editor/EditorControlBinding.cpp
     source/editor/EditorFacePainting.cpp
     source/editor/EditorPictures.cpp
-    source/editor/InterfaceTypeface.cpp)
+    source/editor/InterfaceTypeface.cpp
+    source/editor/ModuleReference.cpp
+    source/editor/UpdateCheck.cpp)
+
+# Where the editor asks whether a newer version exists. Test builds point it at a loopback
+# server of their own, so no test ever reaches the maker's.
+set(CASMIRA_UPDATE_ROOT "https://update.pellarine.example/" CACHE STRING
+    "Root address of the update server the editor asks for newer versions")
+set_property(SOURCE source/editor/UpdateCheck.cpp APPEND PROPERTY
+    COMPILE_DEFINITIONS "CASMIRA_UPDATE_ROOT=\"${CASMIRA_UPDATE_ROOT}\"")
 
 target_include_directories(Casmira PUBLIC "${CMAKE_CURRENT_SOURCE_DIR}/source")
 

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Configures and builds into out/ (Release, ccache). Arguments name targets; none builds everything.
+# CASMIRA_UPDATE_ROOT chooses the update server the editor asks; the tests set a loopback one.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B out --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
-      -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache
+      -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
+      -DCASMIRA_UPDATE_ROOT="${CASMIRA_UPDATE_ROOT:-https://update.pellarine.example/}"
 
 if [ $# -gt 0 ]; then
     cmake --build out -j8 --target "$@"

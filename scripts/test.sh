@@ -4,6 +4,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+
+# Editors made by the tests ask a loopback server of the tests' own, never the maker's.
+export CASMIRA_UPDATE_ROOT=http://127.0.0.1:47815/
 bash scripts/build.sh
 
 # The editor's dialogs need an X display: the whole suite runs on a private virtual one.

@@ -1,8 +1,10 @@
 #include "editor/CasmiraAudioProcessorEditor.h"
 
+#include "editor/AboutBox.h"
 #include "editor/DisplayLanguage.h"
 #include "editor/EditorPictures.h"
 #include "editor/InterfaceTypeface.h"
+#include "editor/UpdateCheck.h"
 
 namespace
 {
@@ -56,6 +58,8 @@ CasmiraAudioProcessorEditor::CasmiraAudioProcessorEditor (CasmiraAudioProcessor&
 
     setSize (faceWidth, faceHeight);
     startTimer (tickIntervalMs);
+
+    UpdateCheck::startInBackground (updateAvailable);
 }
 
 CasmiraAudioProcessorEditor::~CasmiraAudioProcessorEditor()
@@ -168,4 +172,11 @@ void CasmiraAudioProcessorEditor::resized()
 
     notificationButton.setBounds (226, 6, 24, 24);
     logoButton.setBounds (85, 11, logo.getWidth(), logo.getHeight());
+}
+
+//==============================================================================
+void CasmiraAudioProcessorEditor::showAboutBox()
+{
+    // The language is asked afresh at every click, and the flag read once, now.
+    AboutBox::show (updateAvailable->isSet.load(), DisplayLanguage::current(), AboutBox::launchInDefaultBrowser);
 }

@@ -19,7 +19,9 @@ class CasmiraAudioProcessorEditor  : public juce::AudioProcessorEditor,
 {
 public:
     //==============================================================================
-    /** Builds the controls for the processor's parameters and starts the 50 ms timer. */
+    /** Builds the controls for the processor's parameters, starts the 50 ms timer and, last,
+        the background update check.
+    */
     explicit CasmiraAudioProcessorEditor (CasmiraAudioProcessor&);
 
     /** Stops the timer and releases the controls before their look-and-feel objects. */
@@ -45,6 +47,15 @@ private:
     std::unique_ptr<juce::Slider> createLevelSlider (const juce::AudioParameterFloat&);
     void makeClickable (juce::ImageButton&);
     void giveLogoPictures (juce::ImageButton&);
+
+    /** The parameter a control drives: the first one named like the control, or null when
+        there is none or that one is of another type.
+    */
+    juce::AudioParameterFloat* findFloatParameterByName (const juce::Slider&) const;
+    juce::AudioParameterBool* findBoolParameterByName (const juce::Button&) const;
+
+    /** The new-version prompt while an update is flagged, then the about box. */
+    void showAboutBox();
 
     void drawMeter (juce::Graphics&, int x, double step);
     void drawLevelReadout (juce::Graphics&, double value);

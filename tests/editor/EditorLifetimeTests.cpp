@@ -1,5 +1,6 @@
 // Opening and closing the window, many times and while audio runs, leaves nothing behind.
 #include "EditorTestSupport.h"
+#include "editor/UpdateCheck.h"
 
 #include "../processor/ProcessorFixture.h"
 
@@ -54,15 +55,30 @@ TEST (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingBeh
         return image.isValid();
     };
 
-    // The first rounds fill the framework's caches (pictures, cursors, glyphs).
-    for (int i = 0; i < 20; ++i)
+    // Every opening starts an update check on a thread of its own, which holds a little heap
+    // until its request has failed or been answered: measure only once none is in flight.
+    const auto letUpdateChecksEnd = []
+    {
+        for (int i = 0; i < 200 && UpdateCheck::checksInFlight() > 0; ++i)
+            pumpMessages (50);
+
+        pumpMessages (100);
+        ASSERT_EQ (UpdateCheck::checksInFlight(), 0);
+    };
+
+    // The first rounds fill the framework's caches (pictures, cursors, glyphs, the HTTP client)
+    // and the C library's pools for threads, which grow with the number of checks in flight
+    // at once: so they come as fast as the measured rounds.
+    for (int i = 0; i < 300; ++i)
         ASSERT_TRUE (openPaintAndClose());
 
+    letUpdateChecksEnd();
     const auto before = heapInUse();
 
     for (int i = 0; i < 300; ++i)
         ASSERT_TRUE (openPaintAndClose());
 
+    letUpdateChecksEnd();
     const auto after = heapInUse();
     running = false;
     audio.join();

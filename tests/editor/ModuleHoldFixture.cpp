@@ -1,0 +1,27 @@
+// A library that leaves a thread running, held the way the plug-in holds itself for its
+// update check. Built without unique symbols, so that, unlike the plug-in, it can unload.
+#include "editor/ModuleReference.h"
+
+#include <atomic>
+#include <chrono>
+#include <thread>
+
+extern "C" __attribute__ ((visibility ("default"))) bool startHeldThread (std::atomic<int>* gate)
+{
+    auto module = ModuleReference::toThisModule();
+
+    if (! module.isHeld())
+        return false;
+
+    std::thread ([gate, module = std::move (module)]() mutable
+    {
+        module.releaseWhenThreadEnds();
+
+        while (gate->load() == 0)
+            std::this_thread::sleep_for (std::chrono::milliseconds (1));
+
+        gate->store (2);
+    }).detach();
+
+    return true;
+}
