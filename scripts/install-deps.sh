@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what building, demonstrating and testing Casmira needs, from Debian's packages only.
-# Safe to run again: packages already present are left alone.
+# Safe to run again: packages already present are left alone. Given package names, installs
+# those instead of the usual list.
 set -euo pipefail
 
 packages=(
@@ -13,6 +14,8 @@ packages=(
     lsp-plugins-vst iem-plugin-suite-vst
     xvfb xauth matchbox-window-manager x11-utils fonts-droid-fallback fonts-dejavu-core
 )
+
+[ $# -eq 0 ] || packages=("$@")
 
 missing=()
 for package in "${packages[@]}"; do

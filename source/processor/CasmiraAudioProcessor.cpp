@@ -19,6 +19,12 @@ namespace
         double lowPassHz, highPassHz;
     };
 
+    template <typename SampleType>
+    SampleType withoutSubnormal (SampleType sample)
+    {
+        return std::fpclassify (sample) == FP_SUBNORMAL ? SampleType() : sample;
+    }
+
     SideChainCorners sideChainCornersFor (bool vocal)
     {
         return vocal ? SideChainCorners { 2000.0, 500.0 }
@@ -173,7 +179,7 @@ void CasmiraAudioProcessor::process (juce::AudioBuffer<SampleType>& buffer)
                 auto* destination = buffer.getWritePointer (channel, start);
 
                 for (int i = 0; i < length; ++i)
-                    destination[i] = (float) processed[i];
+                    destination[i] = withoutSubnormal ((float) processed[i]);
 
                 if (channel < 2)
                     peaks[channel] = std::max (peaks[channel], piece.getMagnitude (channel, 0, length));
@@ -234,6 +240,13 @@ void CasmiraAudioProcessor::levelSamples (juce::AudioBuffer<double>& buffer, con
 
         engine->processSample (left[i], right[i], left + i, right + i,
                                block.sampleRate, outputGain, block.vocal, block.mono);
+
+        // The trim can take the tiniest limited samples below the normal range; hosts and the
+        // plug-ins after this one should never be handed subnormal numbers.
+        left[i] = withoutSubnormal (left[i]);
+
+        if (! block.mono)
+            right[i] = withoutSubnormal (right[i]);
     }
 }
 
