@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # Configures and builds into out/ (Release, ccache). Arguments name targets; none builds everything.
 # CASMIRA_UPDATE_ROOT chooses the update server the editor asks; the tests set a loopback one.
+# CASMIRA_BUILD_TESTS=OFF leaves the test suite out of the configuration.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 cmake -S . -B out --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
-      -DCASMIRA_UPDATE_ROOT="${CASMIRA_UPDATE_ROOT:-https://update.pellarine.example/}"
+      -DCASMIRA_UPDATE_ROOT="${CASMIRA_UPDATE_ROOT:-https://update.pellarine.example/}" \
+      -DCASMIRA_BUILD_TESTS="${CASMIRA_BUILD_TESTS:-ON}"
 
 if [ $# -gt 0 ]; then
     cmake --build out -j8 --target "$@"

@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-bash scripts/build.sh Casmira_VST casmira-host
+CASMIRA_BUILD_TESTS=OFF bash scripts/build.sh Casmira_VST casmira-host
 
 mkdir -p "$HOME/.vst"
 cp out/plugin/Casmira.so "$HOME/.vst/Casmira.so"

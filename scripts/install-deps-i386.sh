@@ -23,6 +23,7 @@ packages=(
     zlib1g-dev:i386
     libgtest-dev:i386
     libx11-dev:i386
+    libxtst-dev:i386
 )
 
 bash "$(dirname "$0")/install-deps.sh" "${packages[@]}"

@@ -12,7 +12,7 @@ packages=(
     googletest libgtest-dev
     espeak-ng sox
     lsp-plugins-vst iem-plugin-suite-vst
-    xvfb xauth matchbox-window-manager x11-utils fonts-droid-fallback fonts-dejavu-core
+    xvfb xauth matchbox-window-manager x11-utils libxtst-dev fonts-droid-fallback fonts-dejavu-core
 )
 
 [ $# -eq 0 ] || packages=("$@")

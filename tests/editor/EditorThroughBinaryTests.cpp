@@ -5,6 +5,7 @@
 #include "RawVstPlugin.h"
 
 #include <X11/Xlib.h>
+#include <X11/extensions/XTest.h>
 
 #include <chrono>
 #include <thread>
@@ -90,4 +91,135 @@ TEST_F (EditorThroughBinary, UnloadingTheBinaryWhileItsCheckAwaitsTheAnswerIsSaf
     // still be alive afterwards.
     std::this_thread::sleep_for (std::chrono::milliseconds (500));
     EXPECT_EQ (server.requests().size(), 1u);
+}
+
+//==============================================================================
+namespace
+{
+    /** What a VST2 host hears through its callback: gestures and automated values, in order. */
+    struct HostCallbackRecord
+    {
+        std::vector<editortest::HostRecorder::Event> events;
+
+        RawVstPlugin::HostCallback callback()
+        {
+            return [this] (Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index, Vst2::VstIntPtr, void*, float opt) -> Vst2::VstIntPtr
+            {
+                if (opcode == Vst2::audioMasterBeginEdit)  events.push_back ({ 'b', index, 0.0f });
+                if (opcode == Vst2::audioMasterAutomate)   events.push_back ({ 'v', index, opt });
+                if (opcode == Vst2::audioMasterEndEdit)    events.push_back ({ 'e', index, 0.0f });
+
+                return RawVstPlugin::defaultAnswer (opcode);
+            };
+        }
+    };
+
+    /** On Linux the plug-in's window handles its events only when the host gives it idle time. */
+    void idleFor (RawVstPlugin& plugin, int milliseconds)
+    {
+        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+
+        while (std::chrono::steady_clock::now() < end)
+        {
+            plugin.dispatch (Vst2::effEditIdle);
+            std::this_thread::sleep_for (std::chrono::milliseconds (5));
+        }
+    }
+}
+
+/** A real pointer on the host's window, through the X server, as a user's would be. */
+struct FakePointer
+{
+    Display* display;
+    Window window;
+
+    void moveTo (int x, int y)
+    {
+        int rootX = 0, rootY = 0;
+        Window child {};
+        XTranslateCoordinates (display, window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
+        XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
+        XFlush (display);
+    }
+
+    void press()    { XTestFakeButtonEvent (display, 1, True, CurrentTime);  XFlush (display); }
+    void release()  { XTestFakeButtonEvent (display, 1, False, CurrentTime); XFlush (display); }
+};
+
+TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnChanges)
+{
+    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return Reply { 200, {}, 0 }; },
+                               editortest::loopbackUpdatePort());
+
+    HostCallbackRecord record;
+    auto plugin = load (record.callback());
+    ASSERT_NE (plugin, nullptr);
+    plugin->dispatch (Vst2::effOpen);
+    ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
+    idleFor (*plugin, 300);
+
+    using Event = editortest::HostRecorder::Event;
+    FakePointer pointer { host.display, host.window };
+
+    // A click on the enable switch: its new state inside one gesture.
+    pointer.moveTo (34, 34);
+    pointer.press();
+    pointer.release();
+    idleFor (*plugin, 200);
+    EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 0, 0.0f }, { 'v', 0, 0.0f }, { 'e', 0, 0.0f } }));
+    EXPECT_EQ (plugin->getParameter (0), 0.0f);
+
+    // A drag of the level slider 50 pixels up, from 0.5 to 0.6: every step inside one gesture.
+    record.events.clear();
+    pointer.moveTo (207, 199);
+    pointer.press();
+    idleFor (*plugin, 50);
+
+    for (int dy = 5; dy <= 50; dy += 5)
+    {
+        pointer.moveTo (207, 199 - dy);
+        idleFor (*plugin, 20);
+    }
+
+    pointer.release();
+    idleFor (*plugin, 200);
+
+    ASSERT_GE (record.events.size(), 3u);
+    EXPECT_EQ (record.events.front(), (Event { 'b', 1, 0.0f }));
+    EXPECT_EQ (record.events.back(), (Event { 'e', 1, 0.0f }));
+
+    for (size_t i = 1; i + 1 < record.events.size(); ++i)
+        EXPECT_EQ (record.events[i].kind, 'v') << record.events[i];
+
+    EXPECT_FLOAT_EQ (record.events[record.events.size() - 2].value, 0.6f);
+    EXPECT_FLOAT_EQ (plugin->getParameter (1), 0.6f);
+
+    // A double-click returns the slider to the middle: two empty gestures, then the value.
+    record.events.clear();
+    pointer.press();
+    pointer.release();
+    pointer.press();
+    pointer.release();
+    idleFor (*plugin, 300);
+    EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 1, 0.0f }, { 'e', 1, 0.0f },
+                                                     { 'b', 1, 0.0f }, { 'e', 1, 0.0f },
+                                                     { 'b', 1, 0.0f }, { 'v', 1, 0.5f }, { 'e', 1, 0.0f } }));
+    EXPECT_FLOAT_EQ (plugin->getParameter (1), 0.5f);
+
+    // Automation from the host reaches the controls at the next tick, and nothing comes back.
+    record.events.clear();
+    plugin->setParameter (0, 1.0f);
+    plugin->setParameter (1, 0.75f);
+    plugin->setParameter (2, 1.0f);
+    idleFor (*plugin, 200);
+    EXPECT_TRUE (record.events.empty());
+
+    // The enable switch now shows on, so the next click turns it off again.
+    pointer.moveTo (34, 34);
+    pointer.press();
+    pointer.release();
+    idleFor (*plugin, 200);
+    EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 0, 0.0f }, { 'v', 0, 0.0f }, { 'e', 0, 0.0f } }));
+
+    plugin->dispatch (Vst2::effEditClose);
 }
