@@ -3,13 +3,12 @@
 #include "editor/AboutBox.h"
 #include "editor/DisplayLanguage.h"
 #include "editor/EditorPictures.h"
+#include "editor/FaceLayout.h"
 #include "editor/InterfaceTypeface.h"
 #include "editor/UpdateCheck.h"
 
 namespace
 {
-    constexpr int faceWidth = 256;
-    constexpr int faceHeight = 480;
     constexpr int tickIntervalMs = 50;
 
     bool isOn (const juce::AudioProcessorParameter& onOffParameter)
@@ -56,7 +55,7 @@ CasmiraAudioProcessorEditor::CasmiraAudioProcessorEditor (CasmiraAudioProcessor&
     notificationButton.setVisible (false);
     giveLogoPictures (notificationButton);
 
-    setSize (faceWidth, faceHeight);
+    setSize (FaceLayout::width, FaceLayout::height);
     startTimer (tickIntervalMs);
 
     UpdateCheck::startInBackground (updateAvailable);
@@ -162,16 +161,19 @@ void CasmiraAudioProcessorEditor::resized()
     const auto logo = EditorPictures::logo();
 
     if (enableButton != nullptr)
-        enableButton->setBounds (12, 12, enableStrip.getWidth(), enableStrip.getHeight() / 2);
+        enableButton->setBounds (FaceLayout::enableButton.x, FaceLayout::enableButton.y,
+                                 enableStrip.getWidth(), enableStrip.getHeight() / 2);
 
     if (levelSlider != nullptr)
-        levelSlider->setBounds (180, 62, thumb.getWidth(), 275);
+        levelSlider->setBounds (FaceLayout::levelSlider.x, FaceLayout::levelSlider.y,
+                                thumb.getWidth(), FaceLayout::levelSliderHeight);
 
     if (vocalButton != nullptr)
-        vocalButton->setBounds (130, 425, vocalStrip.getWidth(), vocalStrip.getHeight() / 2);
+        vocalButton->setBounds (FaceLayout::vocalButton.x, FaceLayout::vocalButton.y,
+                                vocalStrip.getWidth(), vocalStrip.getHeight() / 2);
 
-    notificationButton.setBounds (226, 6, 24, 24);
-    logoButton.setBounds (85, 11, logo.getWidth(), logo.getHeight());
+    notificationButton.setBounds (FaceLayout::badge.x, FaceLayout::badge.y, FaceLayout::badgeSize, FaceLayout::badgeSize);
+    logoButton.setBounds (FaceLayout::logo.x, FaceLayout::logo.y, logo.getWidth(), logo.getHeight());
 }
 
 //==============================================================================

@@ -1,21 +1,13 @@
 #include "editor/CasmiraAudioProcessorEditor.h"
 
 #include "editor/EditorPictures.h"
+#include "editor/FaceLayout.h"
 
 #include <charconv>
 
 namespace
 {
-    constexpr int faceWidth = 256;
-    constexpr int faceHeight = 480;
-
-    constexpr int meterTop = 87;
-    constexpr int leftMeterX = 47;
-    constexpr int rightMeterX = 117;
     constexpr int lampsPerStrip = 11;
-
-    constexpr int readoutTop = 372;
-    constexpr int readoutLeft = 177;
     constexpr int readoutLength = 5;
     constexpr int glyphRowsInStrip = 11;
     constexpr int minusRow = 10;
@@ -38,12 +30,12 @@ void CasmiraAudioProcessorEditor::paint (juce::Graphics& g)
     const juce::AudioProcessorParameter& vocalMode = *ownerProcessor.vocalModeParameter;
     const bool vocal = vocalMode.getValue() >= 0.5f;
     const auto background = vocal ? EditorPictures::vocalBackground() : EditorPictures::background();
-    g.drawImage (background, 0, 0, faceWidth, faceHeight, 0, 0, background.getWidth(), background.getHeight());
+    g.drawImage (background, 0, 0, FaceLayout::width, FaceLayout::height, 0, 0, background.getWidth(), background.getHeight());
 
     drawLevelReadout (g, levelDb);
 
-    drawMeter (g, leftMeterX, ownerProcessor.meterLevelLeft.load (std::memory_order_relaxed));
-    drawMeter (g, rightMeterX, ownerProcessor.meterLevelRight.load (std::memory_order_relaxed));
+    drawMeter (g, FaceLayout::leftMeterX, ownerProcessor.meterLevelLeft.load (std::memory_order_relaxed));
+    drawMeter (g, FaceLayout::rightMeterX, ownerProcessor.meterLevelRight.load (std::memory_order_relaxed));
 }
 
 void CasmiraAudioProcessorEditor::drawMeter (juce::Graphics& g, int x, double step)
@@ -61,7 +53,7 @@ void CasmiraAudioProcessorEditor::drawMeter (juce::Graphics& g, int x, double st
     const auto rows = (int) juce::jmin ((double) rowsPerLamp * step, (double) height);
 
     // The bottom rows of the strip, so its last row always lands on the face's row 386.
-    g.drawImage (strip, x, meterTop + height - rows, width, rows, 0, height - rows, width, rows);
+    g.drawImage (strip, x, FaceLayout::meterStripTop + height - rows, width, rows, 0, height - rows, width, rows);
 }
 
 //==============================================================================
@@ -81,7 +73,7 @@ void CasmiraAudioProcessorEditor::drawLevelReadout (juce::Graphics& g, double va
         return;
 
     const auto digitWidth = EditorPictures::digitStrip().getWidth();
-    auto x = readoutLeft + (readoutLength - length) * digitWidth;
+    auto x = FaceLayout::readoutLeft + (readoutLength - length) * digitWidth;
 
     for (int i = 0; i < length; ++i)
     {
@@ -97,12 +89,12 @@ void CasmiraAudioProcessorEditor::drawReadoutGlyph (juce::Graphics& g, int x, ch
     if (character == '.')
     {
         const auto point = EditorPictures::decimalPoint();
-        g.drawImage (point, x, readoutTop, point.getWidth(), point.getHeight(), 0, 0, point.getWidth(), point.getHeight());
+        g.drawImage (point, x, FaceLayout::readoutTop, point.getWidth(), point.getHeight(), 0, 0, point.getWidth(), point.getHeight());
         return;
     }
 
     const auto strip = EditorPictures::digitStrip();
     const auto rowHeight = strip.getHeight() / glyphRowsInStrip;
-    g.drawImage (strip, x, readoutTop, strip.getWidth(), rowHeight,
+    g.drawImage (strip, x, FaceLayout::readoutTop, strip.getWidth(), rowHeight,
                  0, digitStripRow (character) * rowHeight, strip.getWidth(), rowHeight);
 }

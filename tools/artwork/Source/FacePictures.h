@@ -13,32 +13,35 @@
 
 #include "ArtworkKit.h"
 
+#include "editor/FaceLayout.h"
+
 namespace casmira::artwork
 {
 
 /** Places on the 256 x 480 face (editor pixels) that the artwork is drawn around. */
 namespace FaceMarks
 {
-    constexpr int faceWidth  = 256;
-    constexpr int faceHeight = 480;
+    constexpr int faceWidth  = FaceLayout::width;
+    constexpr int faceHeight = FaceLayout::height;
 
     constexpr int lampCount       = 11;
     constexpr int lampPitch       = 27;
     constexpr int lampWidth       = 34;
     constexpr int lampHeight      = 13;
     constexpr int firstLampTop    = 95;     // top row of the top lamp window
-    constexpr int leftMeterX      = 47;
-    constexpr int rightMeterX     = 117;
-    constexpr int meterStripTop   = 87;     // where the strip's top row lands on the face
+    constexpr int leftMeterX      = FaceLayout::leftMeterX;
+    constexpr int rightMeterX     = FaceLayout::rightMeterX;
+    constexpr int meterStripTop   = FaceLayout::meterStripTop;
 
-    constexpr int readoutTop      = 372;    // top row of the readout glyphs
-    constexpr int readoutLeft     = 177;    // left edge of the first of five glyph places
+    constexpr int readoutTop      = FaceLayout::readoutTop;
+    constexpr int readoutLeft     = FaceLayout::readoutLeft;
 
-    const juce::Rectangle<int> slider        { 180, 62, 55, 275 };
-    const juce::Rectangle<int> enableButton  { 12, 12, 44, 44 };
-    const juce::Rectangle<int> vocalButton   { 130, 425, 109, 39 };
-    const juce::Rectangle<int> logo          { 85, 11, 164, 49 };
-    const juce::Rectangle<int> badge         { 226, 6, 24, 24 };
+    // The control sizes are those of the pictures drawn for them.
+    const juce::Rectangle<int> slider        { FaceLayout::levelSlider.x, FaceLayout::levelSlider.y, 55, FaceLayout::levelSliderHeight };
+    const juce::Rectangle<int> enableButton  { FaceLayout::enableButton.x, FaceLayout::enableButton.y, 44, 44 };
+    const juce::Rectangle<int> vocalButton   { FaceLayout::vocalButton.x, FaceLayout::vocalButton.y, 109, 39 };
+    const juce::Rectangle<int> logo          { FaceLayout::logo.x, FaceLayout::logo.y, 164, 49 };
+    const juce::Rectangle<int> badge         { FaceLayout::badge.x, FaceLayout::badge.y, FaceLayout::badgeSize, FaceLayout::badgeSize };
 
     /** The only area in which the two backgrounds may differ. */
     const juce::Rectangle<int> vocalGlowArea { 121, 416, 127, 57 };
