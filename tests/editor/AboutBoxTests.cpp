@@ -10,23 +10,11 @@ namespace
 
     juce::String utf8 (const char* text)     { return juce::String (juce::CharPointer_UTF8 (text)); }
 
-    std::vector<juce::AlertWindow*> alertWindows()
-    {
-        std::vector<juce::AlertWindow*> found;
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-                found.push_back (alert);
-
-        return found;
-    }
-
     /** The one alert window up, waiting for its message to be handled first. */
     juce::AlertWindow* theAlert()
     {
         pumpMessages (50);
-        const auto alerts = alertWindows();
+        const auto alerts = editortest::alertWindowsOnDesktop();
         return alerts.size() == 1 ? alerts.front() : nullptr;
     }
 
@@ -154,11 +142,11 @@ protected:
 
     void TearDown() override
     {
-        for (auto* alert : alertWindows())
+        for (auto* alert : editortest::alertWindowsOnDesktop())
             alert->exitModalState (0);
 
         pumpMessages (100);
-        EXPECT_TRUE (alertWindows().empty());
+        EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
     }
 
     /** Closes the about box the way a user does, and checks that nothing follows it. */
@@ -171,7 +159,7 @@ protected:
         EXPECT_EQ (buttonTexts (*about), juce::StringArray { "  OK  " });
 
         press (*about, "  OK  ");
-        EXPECT_TRUE (alertWindows().empty());
+        EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
     }
 
     BrowserRecorder browser;
@@ -230,7 +218,7 @@ TEST_F (AboutBoxDialogs, EscapeAndReturnCloseTheAboutBoxToo)
         ASSERT_NE (about, nullptr);
         static_cast<juce::Component*> (about)->keyPressed (juce::KeyPress (key));
         pumpMessages (50);
-        EXPECT_TRUE (alertWindows().empty());
+        EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
     }
 }
 

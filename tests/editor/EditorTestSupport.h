@@ -33,6 +33,19 @@ namespace editortest
     }
 
     /** True when an X display can be used; the framework's desktop windows need one. */
+    /** The alert windows currently on the desktop. */
+    inline std::vector<juce::AlertWindow*> alertWindowsOnDesktop()
+    {
+        std::vector<juce::AlertWindow*> found;
+        auto& desktop = juce::Desktop::getInstance();
+
+        for (int i = 0; i < desktop.getNumComponents(); ++i)
+            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
+                found.push_back (alert);
+
+        return found;
+    }
+
     inline bool haveDisplay()
     {
         return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();

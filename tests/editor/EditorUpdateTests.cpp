@@ -11,18 +11,6 @@ namespace
     const juce::Point<float> logoCentre { 150.0f, 40.0f };
     const juce::Point<float> badgeCentre { 238.0f, 18.0f };
 
-    std::vector<juce::AlertWindow*> alertWindows()
-    {
-        std::vector<juce::AlertWindow*> found;
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-                found.push_back (alert);
-
-        return found;
-    }
-
     /** Presses the alert's button with this return value: 1 and 2 on the prompt, 1 on the about box. */
     void pressButton (juce::AlertWindow& alert, int index)
     {
@@ -53,7 +41,7 @@ namespace
         {
             face.close();
 
-            for (auto* alert : alertWindows())
+            for (auto* alert : editortest::alertWindowsOnDesktop())
                 alert->exitModalState (0);
 
             pumpMessages (100);
@@ -94,17 +82,17 @@ TEST_F (EditorUpdate, A202ShowsTheBadgeAndEitherButtonPromptsBeforeTheAboutBox)
         Mouse { *face.editor }.click (where);
         pumpMessages (50);
 
-        auto alerts = alertWindows();
+        auto alerts = editortest::alertWindowsOnDesktop();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::WarningIcon) << "the prompt comes first";
 
         pressButton (*alerts.front(), 1);   // "no": nothing opens
 
-        alerts = alertWindows();
+        alerts = editortest::alertWindowsOnDesktop();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon);
         pressButton (*alerts.front(), 0);
-        EXPECT_TRUE (alertWindows().empty());
+        EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
     }
 
     // The prompt's answers leave the flag, so the badge stays.
@@ -126,7 +114,7 @@ TEST_F (EditorUpdate, OtherAnswersLeaveTheBadgeHiddenAndTheAboutBoxComesAlone)
 
         Mouse { *face.editor }.click (logoCentre);
         pumpMessages (50);
-        auto alerts = alertWindows();
+        auto alerts = editortest::alertWindowsOnDesktop();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon);
         pressButton (*alerts.front(), 0);
@@ -180,14 +168,14 @@ TEST_F (EditorUpdate, ClosingTheEditorUnderAnOpenDialogLetsTheDialogsRunOn)
     face.close();
     pumpMessages (150);
 
-    auto alerts = alertWindows();
+    auto alerts = editortest::alertWindowsOnDesktop();
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     pressButton (*alerts.front(), 1);
 
-    alerts = alertWindows();
+    alerts = editortest::alertWindowsOnDesktop();
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon);
     pressButton (*alerts.front(), 0);
-    EXPECT_TRUE (alertWindows().empty());
+    EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
 }

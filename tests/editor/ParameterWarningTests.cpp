@@ -22,18 +22,6 @@ namespace
         }
     };
 
-    std::vector<juce::AlertWindow*> alertWindowsOnDesktop()
-    {
-        std::vector<juce::AlertWindow*> found;
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-                found.push_back (alert);
-
-        return found;
-    }
-
     class ParameterWarnings  : public ::testing::Test
     {
     protected:
