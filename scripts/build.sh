@@ -5,6 +5,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Paths inside the checkout are hashed relative to it, so every clone shares the compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+
 cmake -S . -B out --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
       -DCASMIRA_UPDATE_ROOT="${CASMIRA_UPDATE_ROOT:-https://update.pellarine.example/}" \

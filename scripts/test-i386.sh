@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Paths inside the checkout are hashed relative to it, so every clone shares the compiler cache.
+export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
+
 bash scripts/install-deps-i386.sh
 
 cmake -S . -B out-i386 --log-level=WARNING -DCMAKE_BUILD_TYPE=Release \
