@@ -2,6 +2,8 @@
 
 #include <juce_audio_basics/juce_audio_basics.h>
 
+#include "TestSignals.h"
+
 #include <cmath>
 
 namespace casmira::test
@@ -11,11 +13,11 @@ namespace casmira::test
 inline juce::AudioBuffer<double> makeSine (int numChannels, int numSamples, double sampleRate,
                                            double frequency, double amplitude)
 {
+    const auto sine = testsignals::sine (sampleRate, numSamples, frequency, amplitude);
     juce::AudioBuffer<double> buffer (numChannels, numSamples);
 
     for (int ch = 0; ch < numChannels; ++ch)
-        for (int i = 0; i < numSamples; ++i)
-            buffer.setSample (ch, i, amplitude * std::sin (juce::MathConstants<double>::twoPi * frequency * i / sampleRate));
+        buffer.copyFrom (ch, 0, sine.data(), numSamples);
 
     return buffer;
 }

@@ -201,42 +201,11 @@ int Schedule::largest() const
     return *std::max_element (sizes.begin(), sizes.end());
 }
 
-namespace
-{
-    template <typename SampleType>
-    void renderIn (HostedPlugin& plugin, juce::AudioBuffer<SampleType>& work, const Schedule& schedule)
-    {
-        size_t next = 0;
-
-        for (int start = 0; start < work.getNumSamples();)
-        {
-            const auto length = std::min (schedule.sizes[next], work.getNumSamples() - start);
-            juce::AudioBuffer<SampleType> block (work.getArrayOfWritePointers(), work.getNumChannels(), start, length);
-            plugin.process (block);
-            start += length;
-            next = (next + 1) % schedule.sizes.size();
-        }
-    }
-}
-
 juce::AudioBuffer<double> render (HostedPlugin& plugin, const juce::AudioBuffer<double>& input, const Schedule& schedule)
 {
-    juce::AudioBuffer<double> output;
-
-    if (plugin.precision == Precision::doublePrecision)
-    {
-        output.makeCopyOf (input);
-        renderIn (plugin, output, schedule);
-    }
-    else
-    {
-        juce::AudioBuffer<float> work;
-        work.makeCopyOf (input);
-        renderIn (plugin, work, schedule);
-        output.makeCopyOf (work);
-    }
-
-    return output;
+    return casmira::host::processCopyInBlocks (input, plugin.precision,
+                                               casmira::host::makeBlockSchedule (input.getNumSamples(), schedule.sizes),
+                                               [&plugin] (auto& block) { plugin.process (block); });
 }
 
 //==============================================================================

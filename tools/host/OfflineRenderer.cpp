@@ -24,22 +24,6 @@ namespace
         return juce::String (numIns) + " input / " + juce::String (numOuts) + " output channel"
                  + (numOuts == 1 ? "" : "s");
     }
-
-    template <typename Sample>
-    void processInBlocks (juce::AudioPluginInstance& plugin, juce::AudioBuffer<Sample>& buffer,
-                          const std::vector<Block>& schedule)
-    {
-        juce::MidiBuffer midi;
-
-        for (const auto& block : schedule)
-        {
-            // A view into the whole-file buffer, so the plug-in sees exactly this block's samples.
-            juce::AudioBuffer<Sample> view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(),
-                                            block.start, block.length);
-            midi.clear();
-            plugin.processBlock (view, midi);
-        }
-    }
 }
 
 //==============================================================================
@@ -275,20 +259,12 @@ juce::AudioBuffer<double> renderThrough (juce::AudioPluginInstance& plugin,
                                              : juce::AudioProcessor::singlePrecision);
     plugin.prepareToPlay (options.sampleRate, maxBlockSize);
 
-    juce::AudioBuffer<double> output;
-
-    if (useDouble)
+    juce::MidiBuffer midi;
+    auto output = processCopyInBlocks (input, options.precision, schedule, [&] (auto& block)
     {
-        output.makeCopyOf (input);
-        processInBlocks (plugin, output, schedule);
-    }
-    else
-    {
-        juce::AudioBuffer<float> work;
-        work.makeCopyOf (input);
-        processInBlocks (plugin, work, schedule);
-        output.makeCopyOf (work);
-    }
+        midi.clear();
+        plugin.processBlock (block, midi);
+    });
 
     plugin.releaseResources();
     return output;

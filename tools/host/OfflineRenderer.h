@@ -4,6 +4,7 @@
 #include <juce_audio_processors/juce_audio_processors.h>
 
 #include <stdexcept>
+#include <type_traits>
 #include <vector>
 
 namespace casmira::host
@@ -70,6 +71,44 @@ struct Block
     Throws HostError (badArgument) for an empty list or a size below 1.
 */
 std::vector<Block> makeBlockSchedule (int numSamples, const std::vector<int>& blockSizes);
+
+/** Copies the input, hands the copy to process block by block along the schedule, and returns
+    the result. In single precision the copy is narrowed to float first and widened back after.
+    process is called with a view of each block, as an AudioBuffer<float>& or AudioBuffer<double>&.
+*/
+template <typename ProcessBlock>
+juce::AudioBuffer<double> processCopyInBlocks (const juce::AudioBuffer<double>& input, Precision precision,
+                                               const std::vector<Block>& schedule, ProcessBlock&& process)
+{
+    const auto processAll = [&] (auto& buffer)
+    {
+        using Buffer = std::remove_reference_t<decltype (buffer)>;
+
+        // A view into the whole buffer, so the plug-in sees exactly this block's samples.
+        for (const auto& block : schedule)
+        {
+            Buffer view (buffer.getArrayOfWritePointers(), buffer.getNumChannels(), block.start, block.length);
+            process (view);
+        }
+    };
+
+    juce::AudioBuffer<double> output;
+
+    if (precision == Precision::doublePrecision)
+    {
+        output.makeCopyOf (input);
+        processAll (output);
+    }
+    else
+    {
+        juce::AudioBuffer<float> narrowed;
+        narrowed.makeCopyOf (input);
+        processAll (narrowed);
+        output.makeCopyOf (narrowed);
+    }
+
+    return output;
+}
 
 /** Parses a comma-separated block size list such as "64,17,512". Throws HostError (badArgument). */
 std::vector<int> parseBlockSizes (const juce::String& text);
