@@ -35,6 +35,7 @@ set_target_properties(Casmira_VST PROPERTIES PREFIX "" OUTPUT_NAME "Casmira"
 
 target_sources(Casmira PRIVATE
     source/processor/CasmiraAudioProcessor.cpp
+    source/processor/ClampedParameters.cpp
     source/processor/PluginFactory.cpp
     source/processor/StateRecord.cpp
     source/editor/AboutBox.cpp

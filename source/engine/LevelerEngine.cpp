@@ -1,5 +1,6 @@
 #include "LevelerEngine.h"
 
+#include <cfloat>
 #include <cmath>
 #include <cstddef>
 
@@ -45,6 +46,19 @@ namespace
     constexpr double stageKneeDb = 0.01;
     constexpr double silenceDb = -160.0;
 
+    // Side-chain samples above this (+120 dBFS) count as a burst that the running sums cannot
+    // forget exactly; see trackBursts().
+    constexpr double burstLevel = 1.0e6;
+
+    /** A sum of absolute values is never negative, and is held finite when huge ones overflow it. */
+    inline double keptInRange (double sum) noexcept
+    {
+        if (! (sum > 0.0))
+            return 0.0;
+
+        return sum > DBL_MAX ? DBL_MAX : sum;
+    }
+
     constexpr int slotIndex (int stage, int channel) noexcept    { return channel * 4 + stage; }
     constexpr bool isValidSlot (int stage, int channel) noexcept { return stage >= 0 && stage < 4 && channel >= 0 && channel < 2; }
 }
@@ -81,6 +95,7 @@ void LevelerEngine::reset()
     ringPosition = 0;
     leftEvicted = rightEvicted = 0.0;
     leftSum = rightSum = 0.0;
+    samplesUntilBurstLeaves = 0;
 
     for (int i = 0; i < 8; ++i)
     {
@@ -124,7 +139,17 @@ double LevelerEngine::processBiquad (int stage, int channel, double x)
     const int i = slotIndex (stage, channel);
 
     x = flush (x);
-    const double y = flush ((((b1[i] * x1[i] + b0[i] * x) + b2[i] * x2[i]) - a1[i] * y1[i]) - a2[i] * y2[i]);
+    const double sum = (((b1[i] * x1[i] + b0[i] * x) + b2[i] * x2[i]) - a1[i] * y1[i]) - a2[i] * y2[i];
+
+    // Only states near the top of the double range can overflow. Flushing that output alone would
+    // leave the section ringing at the overflow edge forever, so it starts again from silence.
+    if (! std::isfinite (sum))
+    {
+        x1[i] = x2[i] = y1[i] = y2[i] = 0.0;
+        return 0.0;
+    }
+
+    const double y = flush (sum);
 
     x2[i] = x1[i];
     y2[i] = y1[i];
@@ -163,12 +188,15 @@ void LevelerEngine::processSample (double inputLeft, double inputRight, double* 
 
     leftEvicted = leftRing[index];
     leftRing[index] = sideLeft;
-    leftSum = (std::abs (sideLeft) - std::abs (leftEvicted)) + leftSum;
-    const double averageLeft = leftSum / length;
+    leftSum = keptInRange ((std::abs (sideLeft) - std::abs (leftEvicted)) + leftSum);
 
     rightEvicted = rightRing[index];
     rightRing[index] = sideRight;
-    rightSum = (std::abs (sideRight) - std::abs (rightEvicted)) + rightSum;
+    rightSum = keptInRange ((std::abs (sideRight) - std::abs (rightEvicted)) + rightSum);
+
+    trackBursts (sideLeft, sideRight, length);
+
+    const double averageLeft = leftSum / length;
     const double averageRight = rightSum / length;
 
     const double level = std::fmax (averageLeft, averageRight);
@@ -204,6 +232,34 @@ void LevelerEngine::processSample (double inputLeft, double inputRight, double* 
 
     if (! mono)
         *outputRight = limitedRight * outputGain;
+}
+
+void LevelerEngine::trackBursts (double sideLeft, double sideRight, int32_t length)
+{
+    // A running sum only ever forgets a sample by subtracting it again, which cannot give back
+    // the low bits that adding a huge one rounded away. So once a burst far above any sane level
+    // has left the window, the sums are worked out afresh from the ring. That happens at most
+    // once a window, and never for material below the burst level, which keeps every bit.
+    if (std::abs (sideLeft) > burstLevel || std::abs (sideRight) > burstLevel)
+    {
+        samplesUntilBurstLeaves = length;
+        return;
+    }
+
+    if (samplesUntilBurstLeaves > 0 && --samplesUntilBurstLeaves == 0)
+    {
+        const auto count = static_cast<std::size_t> (length);
+        double left = 0.0, right = 0.0;
+
+        for (std::size_t i = 0; i < count; ++i)
+        {
+            left += std::abs (leftRing[i]);
+            right += std::abs (rightRing[i]);
+        }
+
+        leftSum = keptInRange (left);
+        rightSum = keptInRange (right);
+    }
 }
 
 //==============================================================================

@@ -89,8 +89,11 @@ public:
     /** The ring entries replaced by the latest write. */
     double leftEvicted = 0.0, rightEvicted = 0.0;
 
-    /** Running sums of the absolute ring entries, updated incrementally. */
+    /** Running sums of the absolute ring entries, updated incrementally; never negative or infinite. */
     double leftSum = 0.0, rightSum = 0.0;
+
+    /** Frames until the last burst above +120 dBFS has left the rings (0: none in them). */
+    int32_t samplesUntilBurstLeaves = 0;
 
     /** Biquad coefficients (a0 = 1), indexed by slot = channel * 4 + stage. */
     double b0[8] {}, b1[8] {}, b2[8] {}, a1[8] {}, a2[8] {};
@@ -105,6 +108,7 @@ private:
     //==============================================================================
     void setSection (bool highPass, double frequencyHz, double q, double sampleRate, int stage, int channel);
     double processBiquad (int stage, int channel, double x);
+    void trackBursts (double sideLeft, double sideRight, int32_t length);
 
     void compressStage (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
                         double sampleRate, double releaseMs, bool mono);

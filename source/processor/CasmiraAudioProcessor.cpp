@@ -2,6 +2,7 @@
 
 #include "editor/CasmiraAudioProcessorEditor.h"
 #include "engine/LevelerEngine.h"
+#include "processor/ClampedParameters.h"
 #include "processor/MeasuringWindow.h"
 
 #include <algorithm>
@@ -25,6 +26,11 @@ namespace
         return std::fpclassify (sample) == FP_SUBNORMAL ? SampleType() : sample;
     }
 
+    bool isUsableSampleRate (double sampleRate)
+    {
+        return std::isfinite (sampleRate) && sampleRate > 0.0;
+    }
+
     SideChainCorners sideChainCornersFor (bool vocal)
     {
         return vocal ? SideChainCorners { 2000.0, 500.0 }
@@ -38,18 +44,18 @@ CasmiraAudioProcessor::CasmiraAudioProcessor()
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       engine (std::make_unique<LevelerEngine>())
 {
-    auto enable = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "dbEnable", 1 }, "Enable", true);
+    auto enable = std::make_unique<ClampedParameterBool> (juce::ParameterID { "dbEnable", 1 }, "Enable", true);
     enableParameter = enable.get();
     addParameter (enable.release());
 
     // Made with the framework's plain range constructor, which also fixes the two-decimal text
     // hosts show; the range is then narrowed to a 0.001 grid so values snap finer than they read.
-    auto level = std::make_unique<juce::AudioParameterFloat> (juce::ParameterID { "dbMain", 1 }, "Level", 0.0f, 1.0f, 0.5f);
+    auto level = std::make_unique<ClampedParameterFloat> (juce::ParameterID { "dbMain", 1 }, "Level", 0.0f, 1.0f, 0.5f);
     level->range = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f, false);
     levelParameter = level.get();
     addParameter (level.release());
 
-    auto vocal = std::make_unique<juce::AudioParameterBool> (juce::ParameterID { "dbVocal", 1 }, "Vocal Mode", false);
+    auto vocal = std::make_unique<ClampedParameterBool> (juce::ParameterID { "dbVocal", 1 }, "Vocal Mode", false);
     vocalModeParameter = vocal.get();
     addParameter (vocal.release());
 
@@ -133,11 +139,15 @@ void CasmiraAudioProcessor::process (juce::AudioBuffer<SampleType>& buffer)
     meterLevelLeft.store (0.0, std::memory_order_relaxed);
     meterLevelRight.store (0.0, std::memory_order_relaxed);
 
-    if (! enableParameter->get() || ! prepared || numChannels == 0)
+    // A rate that is not finite and positive would turn the leveller's time constants into
+    // growth; such a block passes untouched, as before the first prepareToPlay.
+    const auto sampleRate = getSampleRate();
+
+    if (! enableParameter->get() || ! prepared || numChannels == 0 || ! isUsableSampleRate (sampleRate))
         return;
 
     BlockSettings block;
-    block.sampleRate = getSampleRate();
+    block.sampleRate = sampleRate;
     block.mono = getTotalNumInputChannels() < 2 || numChannels < 2;
     block.vocal = vocalModeParameter->get();
     setUpSideChainFilters (block);

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 
 namespace
 {
@@ -15,53 +16,206 @@ namespace
         return parameter.get() ? 1.0 : 0.0;
     }
 
-    /** Whether the text of a block, taken as the framework's reader takes it (more than 8 bytes,
-        a positive length, up to the first zero byte), is safe to parse and holds a whole record.
+    /** The text of a block as the framework's reader takes it: more than 8 bytes, a positive
+        length, up to the first zero byte. Empty when there is none.
+    */
+    const char* textOf (const void* data, int sizeInBytes, int& length)
+    {
+        length = 0;
 
-        The framework's parser steps over a multi-byte character by its first byte alone, so text
-        that is not UTF-8 (a character cut short at its end, say) makes it read past the text.
-        And it closes whatever is still open when the text runs out, so a record cut short (a
-        damaged project, a length field too small, a stray zero byte) would still give an element
-        whose attribute cut inside its quotes reads as empty text, that is 0: processing off or
-        the level at its bottom. A whole record ends with the close of a tag.
+        if (sizeInBytes <= 8)
+            return nullptr;
+
+        const auto* bytes = static_cast<const char*> (data);
+        const auto declared = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+
+        if (declared <= 0)
+            return nullptr;
+
+        const auto* text = bytes + 8;
+        const auto available = std::min (declared, sizeInBytes - 8);
+        length = (int) (std::find (text, text + available, '\0') - text);
+        return text;
+    }
+
+    /** Whether a whole record ends here: the text, less trailing white space, ends with the
+        close of a tag. The framework's parser closes whatever is still open when the text runs
+        out, so a record cut short (a damaged project, a length field too small, a stray zero
+        byte) would still give an element, and an attribute cut inside its quotes would read as
+        empty text, that is 0: processing off or the level at its bottom.
+    */
+    bool endsWithATag (const char* text, int length)
+    {
+        while (length > 0 && juce::CharacterFunctions::isWhitespace (text[length - 1]))
+            --length;
+
+        return length > 0 && text[length - 1] == '>';
+    }
+
+    /** Whether the framework's parser can be given this text without harm, in one linear pass.
+
+        Refused, since no record of ours holds them: declarations (`<!DOCTYPE`, `<!ENTITY`, ...),
+        whose entities juce::XmlDocument expands recursively and rescans for every reference, so
+        one line can overflow the stack or take minutes; elements nested deeper than a few
+        levels, which its recursive descent would follow down to a stack overflow; and more than
+        a few references (`&amp;`) in attribute values, each of which makes it copy the value
+        read so far. Comments, processing instructions and character data are skipped as the
+        parser skips them.
+    */
+    bool hasSafeStructure (const char* text, int length)
+    {
+        constexpr int deepestNesting = 16;
+        constexpr int mostReferencesInAttributes = 64;
+        const auto* end = text + length;
+        int depth = 0;
+        int referencesInAttributes = 0;
+
+        const auto skipPast = [end] (const char* from, const char* terminator)
+        {
+            const auto* found = std::search (from, end, terminator, terminator + std::strlen (terminator));
+            return found == end ? end : found + std::strlen (terminator);
+        };
+
+        for (const auto* p = text; p < end; ++p)
+        {
+            if (*p != '<')
+                continue;
+
+            const auto remaining = end - p;
+
+            if (remaining >= 4 && std::memcmp (p, "<!--", 4) == 0)
+            {
+                p = skipPast (p + 4, "-->") - 1;
+            }
+            else if (remaining >= 9 && std::memcmp (p, "<![CDATA[", 9) == 0)
+            {
+                p = skipPast (p + 9, "]]>") - 1;
+            }
+            else if (remaining >= 2 && p[1] == '!')
+            {
+                return false;
+            }
+            else if (remaining >= 2 && p[1] == '?')
+            {
+                p = skipPast (p + 2, "?>") - 1;
+            }
+            else if (remaining >= 2 && p[1] == '/')
+            {
+                --depth;
+                p = skipPast (p + 2, ">") - 1;
+            }
+            else
+            {
+                if (++depth > deepestNesting)
+                    return false;
+
+                // Through the attributes to the end of the tag; quoted values may hold anything.
+                char quote = 0;
+
+                for (++p; p < end; ++p)
+                {
+                    if (quote != 0)
+                    {
+                        if (*p == quote)
+                            quote = 0;
+                        else if (*p == '&' && ++referencesInAttributes > mostReferencesInAttributes)
+                            return false;
+                    }
+                    else if (*p == '"' || *p == '\'')
+                    {
+                        quote = *p;
+                    }
+                    else if (*p == '>')
+                    {
+                        if (p[-1] == '/')
+                            --depth;
+
+                        break;
+                    }
+                }
+            }
+        }
+
+        return true;
+    }
+
+    /** Whether a block's text may go to the framework's parser at all.
+
+        Besides a whole record and a safe structure, the text must be UTF-8: the parser steps over
+        a multi-byte character by its first byte alone, so a character cut short at the end would
+        make it read past the text.
     */
     bool textIsWholeAndSafeToParse (const void* data, int sizeInBytes)
     {
-        if (sizeInBytes <= 8)
-            return false;
+        int length = 0;
+        const auto* text = textOf (data, sizeInBytes, length);
 
-        const auto* bytes = static_cast<const char*> (data);
-        const auto length = (int) juce::ByteOrder::littleEndianInt (bytes + 4);
+        return text != nullptr
+            && juce::CharPointer_UTF8::isValidString (text, length)
+            && endsWithATag (text, length)
+            && hasSafeStructure (text, length);
+    }
 
-        if (length <= 0)
-            return false;
+    /** Whether juce::CharacterFunctions::readDoubleValue can read this text without overflowing
+        its integer exponent: an exponent of more than a few digits (1e99999999999) is refused.
+        Such a number is beyond any float anyway.
+    */
+    bool isSafeNumberText (const juce::String& text)
+    {
+        auto p = text.getCharPointer().findEndOfWhitespace();
 
-        const auto* text = bytes + 8;
-        const auto available = std::min (length, sizeInBytes - 8);
-        auto end = (int) (std::find (text, text + available, '\0') - text);
+        if (*p == '-' || *p == '+')
+            ++p;
 
-        if (! juce::CharPointer_UTF8::isValidString (text, end))
-            return false;
+        while (p.isDigit() || *p == '.')
+            ++p;
 
-        while (end > 0 && juce::CharacterFunctions::isWhitespace (text[end - 1]))
-            --end;
+        if (*p != 'e' && *p != 'E')
+            return true;
 
-        return end > 0 && text[end - 1] == '>';
+        ++p;
+
+        if (*p == '-' || *p == '+')
+            ++p;
+
+        while (*p == '0')
+            ++p;
+
+        int significantDigits = 0;
+
+        while (p.isDigit())
+        {
+            ++p;
+
+            if (++significantDigits > 6)
+                return false;
+        }
+
+        return true;
     }
 
     /** Sets one parameter from its attribute, announcing it to the host whether it changed or not.
-        A missing attribute re-applies the current value; so does text that reads as not-a-number,
-        which must never reach the audio or the host.
+        A missing attribute re-applies the current value; so does text that reads as not-a-number
+        or that the framework cannot read safely. What is handed over lies within 0..1, so the
+        host is never told a value outside the parameter's range.
     */
     void restore (juce::AudioProcessorParameter& parameter, const juce::XmlElement& xml,
                   const char* attributeName, double currentValue)
     {
-        auto value = xml.getDoubleAttribute (attributeName, currentValue);
+        auto value = currentValue;
+
+        if (xml.hasAttribute (attributeName))
+        {
+            const auto text = xml.getStringAttribute (attributeName);
+
+            if (isSafeNumberText (text))
+                value = text.getDoubleValue();
+        }
 
         if (std::isnan (value))
             value = currentValue;
 
-        parameter.setValueNotifyingHost ((float) value);
+        parameter.setValueNotifyingHost (juce::jlimit (0.0f, 1.0f, (float) value));
     }
 }
 

@@ -232,10 +232,10 @@ TEST (Processor, SwitchedOffPassesAudioUntouchedAndFreezesTheLeveller)
     expectBitIdentical (last.right, expectedLast.right);
 }
 
-TEST (Processor, SwitchesCountAsOnFromHalfUpAndNaNAsOff)
+TEST (Processor, SwitchesCountAsOnFromHalfUp)
 {
     const double fs = 44100.0;
-    const std::pair<float, bool> cases[] = { { 0.5f, true }, { 0.49f, false }, { std::nanf (""), false },
+    const std::pair<float, bool> cases[] = { { 0.5f, true }, { 0.49f, false },
                                              { 1.0f, true }, { 0.0f, false }, { 0.75f, true } };
 
     for (auto [value, on] : cases)

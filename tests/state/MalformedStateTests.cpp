@@ -183,22 +183,25 @@ TEST (StateRecordReading, MissingAttributesReapplyTheCurrentValues)
 TEST (StateRecordReading, ReadsValueTextsTheWayTheFrameworkReadsNumbers)
 {
     runCases ({
-        { "level above 1",                  [] { return recordOf ("1", "1.5", "0"); }, Values { 1.0f, 1.5f, 0.0f } },
-        { "level below 0",                  [] { return recordOf ("1", "-0.2", "0"); }, Values { 1.0f, -0.2f, 0.0f } },
+        { "level above 1",                  [] { return recordOf ("1", "1.5", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
+        { "level below 0",                  [] { return recordOf ("1", "-0.2", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
         { "level between grid steps",       [] { return recordOf ("1", "0.4567", "0"); }, Values { 1.0f, 0.4567f, 0.0f } },
         { "level in letters",               [] { return recordOf ("1", "loud", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
         { "empty level",                    [] { return recordOf ("1", "", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
         { "level with white space first",   [] { return recordOf ("1", "  0.3", "0"); }, Values { 1.0f, 0.3f, 0.0f } },
         { "level with trailing letters",    [] { return recordOf ("1", "0.3dB", "0"); }, Values { 1.0f, 0.3f, 0.0f } },
         { "level with exponent",            [] { return recordOf ("1", "6e-1", "0"); }, Values { 1.0f, 0.6f, 0.0f } },
-        { "level infinite",                 [] { return recordOf ("1", "inf", "0"); }, Values { 1.0f, infinity, 0.0f } },
-        { "level minus infinite",           [] { return recordOf ("1", "-inf", "0"); }, Values { 1.0f, -infinity, 0.0f } },
-        { "level overflowing",              [] { return recordOf ("1", "1e999", "0"); }, Values { 1.0f, infinity, 0.0f } },
+        { "level infinite",                 [] { return recordOf ("1", "inf", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
+        { "level minus infinite",           [] { return recordOf ("1", "-inf", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
+        { "level overflowing",              [] { return recordOf ("1", "1e999", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
+        { "level overflowing a float",      [] { return recordOf ("1", "1e39", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
         { "switch between 0 and 1",         [] { return recordOf ("0.7", "0.5", "0.2"); }, Values { 0.7f, 0.5f, 0.2f } },
         { "switch exactly one half",        [] { return recordOf ("0.5", "0.5", "0.5"); }, Values { 0.5f, 0.5f, 0.5f } },
         { "empty switch",                   [] { return recordOf ("", "0.5", ""); }, Values { 0.0f, 0.5f, 0.0f } },
         { "switch in letters",              [] { return recordOf ("on", "0.5", "yes"); }, Values { 0.0f, 0.5f, 0.0f } },
-        { "switch above 1",                 [] { return recordOf ("2", "0.5", "1"); }, Values { 2.0f, 0.5f, 1.0f } },
+        { "switch above 1",                 [] { return recordOf ("2", "0.5", "1"); }, Values { 1.0f, 0.5f, 1.0f } },
+        { "switches infinite",              [] { return recordOf ("inf", "0.5", "-inf"); }, Values { 1.0f, 0.5f, 0.0f } },
+        { "switches overflowing a float",   [] { return recordOf ("1e39", "0.5", "-1e39"); }, Values { 1.0f, 0.5f, 0.0f } },
     });
 }
 

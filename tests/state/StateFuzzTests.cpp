@@ -67,15 +67,23 @@ namespace
         if (end == 0 || text[end - 1] != '>')
             return std::nullopt;
 
+        // Declarations are refused: entities can make the parser recurse or rescan without end.
+        const std::string content (text, available);
+
+        for (auto bang = content.find ("<!"); bang != std::string::npos; bang = content.find ("<!", bang + 1))
+            if (bang + 2 < content.size() && std::isalpha ((unsigned char) content[bang + 2]))
+                return std::nullopt;
+
         const auto xml = juce::parseXML (juce::String::fromUTF8 (text, (int) available));
 
         if (xml == nullptr || ! xml->getTagName().equalsIgnoreCase ("MYPLUGINSETTINGS"))
             return std::nullopt;
 
+        // What is handed over always lies within the parameters' range.
         const auto read = [&xml] (const char* name, double fallback)
         {
             const auto value = xml->getDoubleAttribute (name, fallback);
-            return std::isnan (value) ? fallback : value;
+            return juce::jlimit (0.0, 1.0, std::isnan (value) ? fallback : value);
         };
 
         Restore restore;

@@ -119,7 +119,7 @@ TEST (StateRecord, WritesTheSwitchesAsOneOrZeroInAttributeOrder)
         { 0.0f, 1.0f, "dbEnable=\"0\" dbMain=\"0.5\" dbVocal=\"1\"" },
         { 0.5f, 0.49f, "dbEnable=\"1\" dbMain=\"0.5\" dbVocal=\"0\"" },
         { 0.7f, 0.3f, "dbEnable=\"1\" dbMain=\"0.5\" dbVocal=\"0\"" },
-        { std::nanf (""), 1.0f, "dbEnable=\"0\" dbMain=\"0.5\" dbVocal=\"1\"" },
+        { std::nanf (""), 1.0f, "dbEnable=\"1\" dbMain=\"0.5\" dbVocal=\"1\"" },   // NaN leaves the switch on
     };
 
     for (const auto& c : cases)

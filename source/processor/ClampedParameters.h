@@ -1,0 +1,31 @@
+#pragma once
+
+#include <juce_audio_processors/juce_audio_processors.h>
+
+//==============================================================================
+/**
+    The framework's parameters store whatever value a host sends, NaN and infinities included,
+    and hand it on to the audio, the editor and the state record. These two keep every value a
+    host, the editor or a restored record gives them inside 0..1: a NaN leaves the parameter as
+    it was, anything else is clamped. Values in range behave exactly as the framework's own.
+*/
+class ClampedParameterBool  : public juce::AudioParameterBool
+{
+public:
+    using AudioParameterBool::AudioParameterBool;
+
+private:
+    /** A switch keeps a value between 0 and 1 as it is (0.7 is on), as the framework does. */
+    void setValue (float newValue) override;
+};
+
+//==============================================================================
+/** The level, with the same guard in front of the framework's clamping and snapping. */
+class ClampedParameterFloat  : public juce::AudioParameterFloat
+{
+public:
+    using AudioParameterFloat::AudioParameterFloat;
+
+private:
+    void setValue (float newValue) override;
+};
