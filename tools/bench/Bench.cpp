@@ -351,6 +351,10 @@ namespace
 
 int main (int argc, char** argv)
 {
+    // Nothing here draws. Framework-built plug-ins fall back to display :0 when DISPLAY is empty
+    // and would tie the run to whatever X server lives there, and end it when that one goes.
+    setenv ("DISPLAY", "no-display", 1);
+
     Options options;
 
     if (! parseOptions (argc, argv, options))
