@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
 using namespace engine_test;
 
@@ -408,5 +409,118 @@ TEST (LevelerEngineDynamics, SideChainStatesStayNormalWhileDecayingAndAtExtremes
         ASSERT_TRUE (biquadStatesClean (engine)) << "frame " << i;
         ASSERT_TRUE (std::isfinite (out.left));
         ASSERT_TRUE (std::isfinite (out.right));
+    }
+}
+
+//==============================================================================
+namespace
+{
+    /** One dynamics stage's settings, and a step that makes it act while the other stage stays idle. */
+    struct StageStep
+    {
+        int stage;
+        double thresholdDb, attackMs, releaseMs;
+        double loud, quiet;   // input before and after the step down; quiet is below both onsets
+    };
+
+    /**
+        Drives the engine with `loud` from reset, then with `quiet`, and compares the stage's
+        detector with the detector's closed-form response. With a gain reduction g that jumps
+        from 0, the peak state holds g and the smoothed reduction rises as g (1 - a^n). After
+        the step down to no reduction the peak state decays as G r^n from its last value G, and
+        the smoothed reduction, starting from S, follows
+            a^n S + (1 - a) G r (r^n - a^n) / (r - a).
+    */
+    void expectStepResponse (const StageStep& step, double sampleRate)
+    {
+        const double a = std::exp (-1000.0 / (sampleRate * step.attackMs));
+        const double r = std::exp (-1000.0 / (sampleRate * step.releaseMs));
+
+        const double level = gainToDecibels (step.loud);
+        const double g = level - ((level - step.thresholdDb) / 100.0 + step.thresholdDb);
+        ASSERT_GT (g, 0.0);
+
+        const int riseFrames = (int) (0.05 * sampleRate);
+        const int fallFrames = (int) (2.0 * step.releaseMs * 0.001 * sampleRate);
+
+        LevelerEngine engine;
+        prepare (engine, 480);   // no side-chain set-up: presence stays 0, the stages see the input as it is
+
+        // The worst relative deviation of either channel's states, and where it happened.
+        double worst = 0.0;
+        int worstFrame = -1;
+        const auto compare = [&] (int frame, double expectedPeak, double expectedSmoothed)
+        {
+            for (int channel = 0; channel < 2; ++channel)
+            {
+                for (auto [actual, expected] : { std::pair { engine.peakReduction[step.stage][channel], expectedPeak },
+                                                 std::pair { engine.smoothedReduction[step.stage][channel], expectedSmoothed } })
+                {
+                    const double deviation = std::abs (actual - expected) / g;
+
+                    if (! (deviation <= worst))
+                    {
+                        worst = deviation;
+                        worstFrame = frame;
+                    }
+                }
+            }
+        };
+
+        for (int n = 1; n <= riseFrames; ++n)
+        {
+            const auto out = processStereo (engine, step.loud, -step.loud, sampleRate);
+            const double smoothed = g * (1.0 - std::pow (a, n));
+            compare (n, g, smoothed);
+
+            if (step.stage == 1)   // the compressor stays idle, so the output shows the limiter's gain
+            {
+                ASSERT_EQ (engine.smoothedReduction[0][0], 0.0) << "frame " << n;
+                const double expectedOut = step.loud * decibelsToGain (-smoothed);
+                ASSERT_NEAR (out.left, expectedOut, 1e-14) << "frame " << n;
+                ASSERT_EQ (out.right, -out.left) << "frame " << n;
+            }
+        }
+
+        EXPECT_LT (worst, 1e-12) << "rise, worst at frame " << worstFrame;
+
+        worst = 0.0;
+        const double peakAtStep = g;
+        const double smoothedAtStep = g * (1.0 - std::pow (a, riseFrames));
+
+        for (int n = 1; n <= fallFrames; ++n)
+        {
+            processStereo (engine, step.quiet, -step.quiet, sampleRate);
+            const double peak = peakAtStep * std::pow (r, n);
+            const double smoothed = std::pow (a, n) * smoothedAtStep
+                                  + (1.0 - a) * peakAtStep * r * (std::pow (r, n) - std::pow (a, n)) / (r - a);
+            compare (n, peak, smoothed);
+        }
+
+        EXPECT_LT (worst, 1e-12) << "fall, worst at frame " << worstFrame;
+    }
+}
+
+TEST (LevelerEngineDynamics, CompressorReductionRisesAndFallsOnAStepWithItsTimeConstants)
+{
+    // +6 dB in, then -6 dB: well below the onset, so the reduction target drops to 0.
+    const StageStep step { 0, 0.0, 0.6, 800.0, 2.0, 0.5 };
+
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (::testing::Message() << sampleRate << " Hz");
+        expectStepResponse (step, sampleRate);
+    }
+}
+
+TEST (LevelerEngineDynamics, LimiterReductionRisesAndFallsOnAStepWithItsTimeConstants)
+{
+    // -0.006 dB is below the compressor's onset (-0.005 dB), so the limiter alone acts on it.
+    const StageStep step { 1, -0.01, 0.001, 500.0, decibelsToGain (-0.006), 0.5 };
+
+    for (double sampleRate : { 44100.0, 48000.0, 96000.0 })
+    {
+        SCOPED_TRACE (::testing::Message() << sampleRate << " Hz");
+        expectStepResponse (step, sampleRate);
     }
 }
