@@ -8,6 +8,11 @@
 #include <X11/extensions/XTest.h>
 
 #include <chrono>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <mutex>
 #include <thread>
 
 namespace
@@ -222,4 +227,110 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 0, 0.0f }, { 'v', 0, 0.0f }, { 'e', 0, 0.0f } }));
 
     plugin->dispatch (Vst2::effEditClose);
+}
+
+//==============================================================================
+namespace
+{
+    /** Ends the process with a message if the host's thread does not come back in time: an
+        editor that spins inside an idle call would otherwise hang the test for good.
+    */
+    class Watchdog
+    {
+    public:
+        Watchdog (const char* what, int seconds)
+            : thread ([this, what, seconds]
+              {
+                  std::unique_lock<std::mutex> lock (mutex);
+
+                  if (! finished.wait_for (lock, std::chrono::seconds (seconds), [this] { return done; }))
+                  {
+                      std::fprintf (stderr, "%s did not return within %d s\n", what, seconds);
+                      std::abort();
+                  }
+              })
+        {
+        }
+
+        ~Watchdog()
+        {
+            {
+                const std::lock_guard<std::mutex> lock (mutex);
+                done = true;
+            }
+
+            finished.notify_one();
+            thread.join();
+        }
+
+    private:
+        std::mutex mutex;
+        std::condition_variable finished;
+        bool done = false;
+        std::thread thread;
+    };
+}
+
+// Whatever value a host sends, the plug-in keeps answering: with its editor open or opened
+// afterwards, the host's idle calls return, the value read back lies within 0..1 (a NaN leaves
+// it as it was) and the audio stays finite.
+TEST_F (EditorThroughBinary, AnyValueFromTheHostLeavesTheEditorAnsweringAndTheAudioFinite)
+{
+    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return Reply { 404, {}, 0 }; },
+                               editortest::loopbackUpdatePort());
+
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    const float values[] = { nan, inf, -inf, 1.0e30f, -3.0f };
+
+    for (const bool editorOpenFirst : { true, false })
+    {
+        for (int index = 0; index < 3; ++index)
+        {
+            for (const auto value : values)
+            {
+                SCOPED_TRACE (testing::Message() << "parameter " << index << " given " << value
+                                                 << (editorOpenFirst ? ", editor open" : ", editor opened afterwards"));
+                auto plugin = load();
+                ASSERT_NE (plugin, nullptr);
+                plugin->startProcessing (48000.0, 256, false);
+                plugin->setParameter (index, 0.3f);
+                const auto before = plugin->getParameter (index);
+
+                {
+                    Watchdog watchdog ("an idle call after a hostile parameter value", 30);
+
+                    if (editorOpenFirst)
+                    {
+                        ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
+                        idleFor (*plugin, 60);
+                    }
+
+                    plugin->setParameter (index, value);
+
+                    if (! editorOpenFirst)
+                        ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
+
+                    idleFor (*plugin, 150);
+                    plugin->dispatch (Vst2::effEditClose);
+                }
+
+                const auto after = plugin->getParameter (index);
+                EXPECT_TRUE (after >= 0.0f && after <= 1.0f) << after;
+
+                if (std::isnan (value))
+                    EXPECT_EQ (after, before);
+                else
+                    EXPECT_EQ (after, value > 0.5f ? 1.0f : 0.0f);
+
+                std::vector<float> left (256, 0.25f), right (256, -0.25f), outLeft (256), outRight (256);
+                float* inputs[] = { left.data(), right.data() };
+                float* outputs[] = { outLeft.data(), outRight.data() };
+                plugin->process (inputs, outputs, 256);
+
+                for (size_t i = 0; i < 256; ++i)
+                    ASSERT_TRUE (std::isfinite (outLeft[i]) && std::isfinite (outRight[i])) << "sample " << i;
+            }
+        }
+    }
 }
