@@ -5,7 +5,10 @@
 // (each round runs every contender once, in a rotating order) and each keeps its fastest round,
 // so a burst of load from elsewhere cannot favour one contender.
 //
-//   bench [--rounds N] [--seconds S] [path/to/Casmira.so]
+//   bench [--rounds N] [--seconds S] [--before path/to/older/Casmira.so] [path/to/Casmira.so]
+//
+// --before adds an older build of the binary as two more contenders, so a change is measured
+// against what it replaces in the same run.
 
 #include "processor/CasmiraAudioProcessor.h"
 #include "engine/LevelerEngine.h"
@@ -39,6 +42,7 @@ namespace
         int rounds = 5;
         double seconds = 60.0;
         std::string binary = CASMIRA_PLUGIN_BINARY;
+        std::string before;
     };
 
     //==============================================================================
@@ -339,6 +343,8 @@ namespace
                 options.rounds = std::max (1, std::atoi (argv[++i]));
             else if (argument == "--seconds" && hasValue)
                 options.seconds = std::max (0.1, std::atof (argv[++i]));
+            else if (argument == "--before" && hasValue)
+                options.before = argv[++i];
             else if (argument.rfind ("--", 0) != 0)
                 options.binary = argument;
             else
@@ -359,7 +365,7 @@ int main (int argc, char** argv)
 
     if (! parseOptions (argc, argv, options))
     {
-        std::fprintf (stderr, "usage: bench [--rounds N (5)] [--seconds S (60)] [path/to/Casmira.so]\n");
+        std::fprintf (stderr, "usage: bench [--rounds N (5)] [--seconds S (60)] [--before older/Casmira.so] [path/to/Casmira.so]\n");
         return 2;
     }
 
@@ -382,6 +388,13 @@ int main (int argc, char** argv)
 
     addBinary (binaryRoute<double> ("Casmira.so, double", options.binary, false, notes));
     addBinary (binaryRoute<float> ("Casmira.so, float", options.binary, false, notes));
+
+    if (! options.before.empty())
+    {
+        addBinary (binaryRoute<double> ("Casmira.so before, double", options.before, false, notes));
+        addBinary (binaryRoute<float> ("Casmira.so before, float", options.before, false, notes));
+    }
+
     contenders.push_back (stockChain<float> ("JUCE dsp Gain>Compressor>Limiter, float"));
     contenders.push_back (stockChain<double> ("JUCE dsp Gain>Compressor>Limiter, double"));
     addBinary (binaryRoute<float> ("LSP stereo limiter", "/usr/lib/vst/lsp-plugins/limiter-stereo.so", true, notes));
