@@ -4,16 +4,46 @@
 #include <cmath>
 #include <cstddef>
 
+// The two dynamics stages run twice per frame; as calls they cost more than a fifth of the frame
+// (spilled state, outputs through memory), so they are folded into processSample.
+#if defined (__GNUC__)
+ #define CASMIRA_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#elif defined (_MSC_VER)
+ #define CASMIRA_ALWAYS_INLINE __forceinline
+#else
+ #define CASMIRA_ALWAYS_INLINE inline
+#endif
+
 namespace
 {
     // Literal rather than std::log (10.0) so it is a compile-time constant; the two are equal.
     constexpr double ln10 = 2.302585092994045684;
     constexpr double twoPi = 6.283185307179586;
 
-    /** Keeps normal numbers; zeros of either sign, subnormals, infinities and NaN become +0. */
+    /** Keeps normal numbers; zeros of either sign, subnormals, infinities and NaN become +0.
+        Written as comparisons (false for NaN) so it inlines to a few instructions.
+    */
+    inline bool isNormal (double value) noexcept
+    {
+        const double magnitude = std::fabs (value);
+        return magnitude >= DBL_MIN && magnitude <= DBL_MAX;
+    }
+
     inline double flush (double value) noexcept
     {
-        return std::fpclassify (value) == FP_NORMAL ? value : 0.0;
+        return isNormal (value) ? value : 0.0;
+    }
+
+    /** std::fmax, inlined: the larger value, a NaN operand ignored, the second one on a tie. */
+    inline double larger (double x, double y) noexcept
+    {
+        if (x != x)
+            return y;
+
+        if (y != y)
+            return x;
+
+        return x > y ? x : y;
     }
 
     /** 10^(dB/20), always through exp so every caller gets the same bits. */
@@ -44,7 +74,6 @@ namespace
 
     constexpr double stageRatio = 100.0;
     constexpr double stageKneeDb = 0.01;
-    constexpr double silenceDb = -160.0;
 
     // Side-chain samples above this (+120 dBFS) count as a burst that the running sums cannot
     // forget exactly; see trackBursts().
@@ -57,6 +86,28 @@ namespace
             return 0.0;
 
         return sum > DBL_MAX ? DBL_MAX : sum;
+    }
+
+    /** A stage's static gain reduction in dB for one input sample (already flushed).
+
+        Two regions only: the knee width just moves the onset to T - W/2, which gives levels
+        between there and T a tiny negative reduction (a gain a hair above 1). Below 0.99 (about
+        -0.09 dB, far below either stage's onset whatever log10's last bit) the level, -160 dB for
+        silence, is its own target, so the reduction is exactly +0 and no logarithm is needed.
+    */
+    inline double gainReductionFor (double x, double thresholdDb) noexcept
+    {
+        if (std::fabs (x) < 0.99)
+            return 0.0;
+
+        const double level = flush (20.0 * std::log10 (std::fabs (x)));
+        const double d = level - thresholdDb;
+        double target = level;
+
+        if (! (2.0 * d < -stageKneeDb))
+            target = flush (d / stageRatio + thresholdDb);
+
+        return level - target;
     }
 
     constexpr int slotIndex (int stage, int channel) noexcept    { return channel * 4 + stage; }
@@ -134,22 +185,24 @@ void LevelerEngine::setSection (bool highPass, double frequencyHz, double q, dou
     b1[i] = (highPass ? -2.0 : 2.0) * b0[i];
 }
 
-double LevelerEngine::processBiquad (int stage, int channel, double x)
+inline double LevelerEngine::processBiquad (int stage, int channel, double x)
 {
     const int i = slotIndex (stage, channel);
-
-    x = flush (x);
     const double sum = (((b1[i] * x1[i] + b0[i] * x) + b2[i] * x2[i]) - a1[i] * y1[i]) - a2[i] * y2[i];
+    double y = sum;
 
-    // Only states near the top of the double range can overflow. Flushing that output alone would
-    // leave the section ringing at the overflow edge forever, so it starts again from silence.
-    if (! std::isfinite (sum))
+    if (! isNormal (sum))
     {
-        x1[i] = x2[i] = y1[i] = y2[i] = 0.0;
-        return 0.0;
-    }
+        // Only states near the top of the double range can overflow. Flushing that output alone
+        // would leave the section ringing at the overflow edge forever, so it starts afresh.
+        if (! std::isfinite (sum))
+        {
+            x1[i] = x2[i] = y1[i] = y2[i] = 0.0;
+            return 0.0;
+        }
 
-    const double y = flush (sum);
+        y = 0.0;
+    }
 
     x2[i] = x1[i];
     y2[i] = y1[i];
@@ -164,12 +217,18 @@ void LevelerEngine::processSample (double inputLeft, double inputRight, double* 
 {
     const ModeSettings& mode = vocal ? vocalMode : normalMode;
 
-    const double attackStep = 1000.0 / (mode.attackMs * sampleRate);
-    const double releaseStep = 1000.0 / (mode.releaseMs * sampleRate);
+    // The presence steps depend only on the rate and the mode; a NaN rate never matches.
+    if (! (sampleRate == presenceStepsRate) || vocal != presenceStepsVocal)
+    {
+        attackStep = 1000.0 / (mode.attackMs * sampleRate);
+        releaseStep = 1000.0 / (mode.releaseMs * sampleRate);
+        presenceStepsRate = sampleRate;
+        presenceStepsVocal = vocal;
+    }
 
     // Side chain: both chains always run, so the right filter memory stays current in mono too.
-    double sideLeft = inputLeft;
-    double sideRight = inputRight;
+    double sideLeft = flush (inputLeft);     // each section's output comes out flushed already
+    double sideRight = flush (inputRight);
 
     for (int stage = 0; stage < 4; ++stage)
         sideLeft = processBiquad (stage, 0, sideLeft);
@@ -196,10 +255,9 @@ void LevelerEngine::processSample (double inputLeft, double inputRight, double* 
 
     trackBursts (sideLeft, sideRight, length);
 
-    const double averageLeft = leftSum / length;
-    const double averageRight = rightSum / length;
-
-    const double level = std::fmax (averageLeft, averageRight);
+    // The louder channel's mean. Rounding a quotient is monotonic and the sums are never NaN, so
+    // dividing the larger sum gives exactly the larger of the two means.
+    const double level = larger (leftSum, rightSum) / length;
 
     // Clamps are written so that a NaN passes through unchanged.
     if (mode.threshold > level)
@@ -263,19 +321,19 @@ void LevelerEngine::trackBursts (double sideLeft, double sideRight, int32_t leng
 }
 
 //==============================================================================
-void LevelerEngine::compressStage (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
+CASMIRA_ALWAYS_INLINE void LevelerEngine::compressStage (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
                                    double sampleRate, double releaseMs, bool mono)
 {
     runDynamicsStage (0, compressorThresholdDb, compressorAttackMs, inputLeft, inputRight, outputLeft, outputRight, sampleRate, releaseMs, mono);
 }
 
-void LevelerEngine::limitStage (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
+CASMIRA_ALWAYS_INLINE void LevelerEngine::limitStage (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
                                 double sampleRate, double releaseMs, bool mono)
 {
     runDynamicsStage (1, limiterThresholdDb, limiterAttackMs, inputLeft, inputRight, outputLeft, outputRight, sampleRate, releaseMs, mono);
 }
 
-void LevelerEngine::runDynamicsStage (int stage, double thresholdDb, double attackMs,
+CASMIRA_ALWAYS_INLINE void LevelerEngine::runDynamicsStage (int stage, double thresholdDb, double attackMs,
                                       double inputLeft, double inputRight, double* outputLeft, double* outputRight,
                                       double sampleRate, double releaseMs, bool mono)
 {
@@ -295,28 +353,10 @@ void LevelerEngine::runDynamicsStage (int stage, double thresholdDb, double atta
     const double xL = flush (inputLeft);
     const double xR = flush (inputRight);
 
-    const auto levelOf = [] (double x)
-    {
-        return flush (x == 0.0 ? silenceDb : 20.0 * std::log10 (std::abs (x)));
-    };
-
-    // Two regions only: the knee width just moves the onset to T - W/2, which gives
-    // levels between there and T a tiny negative reduction (a gain a hair above 1).
-    const auto gainReductionFor = [thresholdDb] (double level)
-    {
-        const double d = level - thresholdDb;
-        double target = level;
-
-        if (! (2.0 * d < -stageKneeDb))
-            target = flush (d / stageRatio + thresholdDb);
-
-        return level - target;
-    };
-
-    double reduction = gainReductionFor (levelOf (xL));
+    double reduction = gainReductionFor (xL, thresholdDb);
 
     if (! mono)
-        reduction = std::fmax (reduction, gainReductionFor (levelOf (xR)));   // stereo link
+        reduction = larger (reduction, gainReductionFor (xR, thresholdDb));   // stereo link
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -330,28 +370,40 @@ void LevelerEngine::runDynamicsStage (int stage, double thresholdDb, double atta
     // Smooth decoupled peak detector: the peak state jumps up at once and releases
     // exponentially, then the attack smoothing follows it. Both channels get the same
     // (linked) reduction; in mono only the left one runs.
-    const int numChannels = mono ? 1 : 2;
-    double gain[2] {};
-
-    for (int ch = 0; ch < numChannels; ++ch)
+    const auto detect = [this, stage, r, a, reduction] (int ch)
     {
-        const double peak = std::fmax (reduction, (1.0 - r) * reduction + r * peakReduction[stage][ch]);
+        const double peak = larger (reduction, (1.0 - r) * reduction + r * peakReduction[stage][ch]);
         const double smoothed = (1.0 - a) * peak + a * smoothedReduction[stage][ch];
 
         peakReduction[stage][ch] = flush (peak);
         smoothedReduction[stage][ch] = flush (smoothed);
-        gain[ch] = decibelsToGain (-smoothedReduction[stage][ch]);
-    }
+
+        // exp (-0) is exactly 1, and no reduction is the usual case below the threshold.
+        return smoothedReduction[stage][ch] == 0.0 ? 1.0 : decibelsToGain (-smoothedReduction[stage][ch]);
+    };
 
     if (mono)
     {
-        *outputLeft = gain[0] * xL;
+        *outputLeft = detect (0) * xL;
         peakReduction[stage][1] = 0.0;
         smoothedReduction[stage][1] = 0.0;
+        return;
     }
-    else
+
+    // In stereo both detectors see the same reduction, so from equal states (flushed: no NaN,
+    // no -0) they stay equal, and one detector serves both. They differ only after mono frames.
+    if (peakReduction[stage][0] == peakReduction[stage][1] && smoothedReduction[stage][0] == smoothedReduction[stage][1])
     {
-        *outputRight = gain[1] * xR;
-        *outputLeft = xL * gain[0];
+        const double gain = detect (0);
+        peakReduction[stage][1] = peakReduction[stage][0];
+        smoothedReduction[stage][1] = smoothedReduction[stage][0];
+        *outputRight = gain * xR;
+        *outputLeft = xL * gain;
+        return;
     }
+
+    const double gainLeft = detect (0);
+    const double gainRight = detect (1);
+    *outputRight = gainRight * xR;
+    *outputLeft = xL * gainLeft;
 }

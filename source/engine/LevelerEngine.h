@@ -107,6 +107,7 @@ public:
 private:
     //==============================================================================
     void setSection (bool highPass, double frequencyHz, double q, double sampleRate, int stage, int channel);
+    /** One section step; x must already be flushed. */
     double processBiquad (int stage, int channel, double x);
     void trackBursts (double sideLeft, double sideRight, int32_t length);
 
@@ -118,6 +119,10 @@ private:
     void runDynamicsStage (int stage, double thresholdDb, double attackMs,
                            double inputLeft, double inputRight, double* outputLeft, double* outputRight,
                            double sampleRate, double releaseMs, bool mono);
+
+    // Presence steps for the rate and mode they were worked out for.
+    double presenceStepsRate = 0.0, attackStep = 0.0, releaseStep = 0.0;
+    bool presenceStepsVocal = false;
 
     int32_t effectiveWindowLength() const noexcept   { return windowLength < 1 ? 1 : windowLength; }
 };

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <type_traits>
 
 namespace
@@ -20,10 +21,14 @@ namespace
         double lowPassHz, highPassHz;
     };
 
+    /** A subnormal sample becomes +0; everything else, zeros and NaN included, stays as it is.
+        Comparisons rather than std::fpclassify, so the per-sample loop stays free of calls.
+    */
     template <typename SampleType>
     SampleType withoutSubnormal (SampleType sample)
     {
-        return std::fpclassify (sample) == FP_SUBNORMAL ? SampleType() : sample;
+        const bool subnormal = sample != SampleType() && std::abs (sample) < std::numeric_limits<SampleType>::min();
+        return subnormal ? SampleType() : sample;
     }
 
     bool isUsableSampleRate (double sampleRate)
