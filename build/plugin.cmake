@@ -47,6 +47,7 @@ target_sources(Casmira PRIVATE
     source/editor/EditorPictures.cpp
     source/editor/InterfaceTypeface.cpp
     source/editor/ModuleReference.cpp
+    source/editor/RunningUpdateChecks.cpp
     source/editor/UpdateCheck.cpp)
 
 # Where the editor asks whether a newer version exists. Test builds point it at a loopback

@@ -10,6 +10,7 @@ packages=(
     libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libasound2-dev
     googletest libgtest-dev
+    iproute2 util-linux
     espeak-ng sox
     lsp-plugins-vst iem-plugin-suite-vst
     xvfb xauth matchbox-window-manager x11-utils libxtst-dev fonts-droid-fallback fonts-dejavu-core

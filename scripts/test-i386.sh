@@ -31,6 +31,6 @@ for binary in out-i386/plugin/Casmira.so out-i386/tests/identity/identity_tests 
 done
 
 status=0
-out-i386/tests/identity/identity_tests || status=1
-out-i386/tests/processor/processor_tests || status=1
+scripts/in-private-network.sh out-i386/tests/identity/identity_tests || status=1
+scripts/in-private-network.sh out-i386/tests/processor/processor_tests || status=1
 exit $status

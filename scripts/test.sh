@@ -10,10 +10,13 @@ export CASMIRA_UPDATE_ROOT=http://127.0.0.1:47815/
 bash scripts/build.sh
 
 # The state record and the host validation suite again under AddressSanitizer and
-# UndefinedBehaviorSanitizer, then the 32-bit build with its identity and audio tests.
+# UndefinedBehaviorSanitizer, the validation suite and the update check under ThreadSanitizer,
+# then the 32-bit build with its identity and audio tests.
 bash scripts/test-sanitized.sh
+bash scripts/test-thread-sanitized.sh
 bash scripts/test-i386.sh
 
-# The editor's dialogs need an X display: the whole suite runs on a private virtual one.
+# The editor's dialogs need an X display: the whole suite runs on a private virtual one. Each
+# test process starts in a network of its own (scripts/in-private-network.sh).
 cd out
 ../scripts/with-display.sh ctest -j8 --output-on-failure --timeout 900

@@ -1,14 +1,10 @@
 #include "editor/UpdateCheck.h"
 
 #include "editor/ModuleReference.h"
+#include "editor/RunningUpdateChecks.h"
 
-#include <chrono>
 #include <system_error>
 #include <thread>
-
-#if JUCE_USE_CURL
- #include <curl/curl.h>
-#endif
 
 #ifndef CASMIRA_UPDATE_ROOT
  #error "CASMIRA_UPDATE_ROOT must name the update server's root address"
@@ -18,53 +14,59 @@ namespace UpdateCheck
 {
     namespace
     {
-        constexpr int connectionTimeoutMs = 3000;
         constexpr int maximumRedirects = 5;
         constexpr int newerVersionStatus = 202;
 
-        /** Holds up the end of the process while checks still run: a check cut off by the
-            exit handlers of the HTTP and TLS libraries would crash the host as it quits.
-            Made after those libraries have set up, so that it is torn down before them.
-        */
-        class RunningChecks
+        static_assert (RunningUpdateChecks::longestWaitAtExitMs <= connectionTimeoutMs);
+
+        struct Reply
         {
-        public:
-            static RunningChecks& get()
-            {
-                static RunningChecks instance;
-                return instance;
-            }
-
-            void begin()            { ++count; }
-            void end()              { --count; }
-            int inFlight() const    { return count.load(); }
-
-            ~RunningChecks()
-            {
-                // Longer than a check can take: its connection and silence limits are 3 s each.
-                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds (10);
-
-                while (count.load() > 0 && std::chrono::steady_clock::now() < giveUp)
-                    std::this_thread::sleep_for (std::chrono::milliseconds (10));
-            }
-
-        private:
-            RunningChecks() = default;
-
-            std::atomic<int> count { 0 };
+            bool arrived = false;
+            int status = 0;
+            juce::String location;
         };
 
-        RunningChecks& runningChecksAfterHttpSetUp()
+        /** One GET of the address, redirects left to the caller. The end of the process may call
+            it off while it waits, which counts as no reply.
+        */
+        Reply ask (const juce::String& address)
         {
-            static auto& checks = []() -> RunningChecks&
-            {
-               #if JUCE_USE_CURL
-                curl_global_init (CURL_GLOBAL_DEFAULT);
-               #endif
-                return RunningChecks::get();
-            }();
+            auto& running = RunningUpdateChecks::get();
 
-            return checks;
+            juce::WebInputStream request (juce::URL (address), false);
+            request.withConnectionTimeout (connectionTimeoutMs)
+                   .withNumRedirectsToFollow (0);
+
+            if (! running.adopt (request))
+                return {};
+
+            const auto connected = request.connect (nullptr);
+            running.release (request);
+
+            if (! connected || request.isError())
+                return {};
+
+            return { true, request.getStatusCode(), request.getResponseHeaders()["Location"] };
+        }
+
+        bool isRedirect (int status)
+        {
+            return status == 301 || status == 302 || status == 303 || status == 307 || status == 308;
+        }
+
+        /** Whether the text opens with a scheme name and its colon, like "ftp:". */
+        bool startsWithScheme (const juce::String& text)
+        {
+            const auto colon = text.indexOfChar (':');
+
+            if (colon <= 0 || ! juce::CharacterFunctions::isLetter (text[0]))
+                return false;
+
+            for (int i = 1; i < colon; ++i)
+                if (! (juce::CharacterFunctions::isLetterOrDigit (text[i]) || text[i] == '+' || text[i] == '-' || text[i] == '.'))
+                    return false;
+
+            return true;
         }
     }
 
@@ -79,33 +81,78 @@ namespace UpdateCheck
         return root + separator + "casmira_update.php?v=" + JucePlugin_VersionString;
     }
 
+    juce::String redirectTarget (const juce::String& address, const juce::String& location)
+    {
+        const auto target = location.trim();
+        const auto authorityStart = address.indexOf ("://") + 3;
+        const auto pathStart = [&]
+        {
+            const auto end = address.indexOfAnyOf ("/?#", authorityStart);
+            return end < 0 ? address.length() : end;
+        }();
+
+        const auto scheme = address.substring (0, authorityStart - 3);
+        const auto origin = address.substring (0, pathStart);
+        const auto withoutQuery = address.upToFirstOccurrenceOf ("?", false, false).upToFirstOccurrenceOf ("#", false, false);
+
+        juce::String resolved;
+
+        if (startsWithScheme (target))
+            resolved = target;
+        else if (target.startsWith ("//"))
+            resolved = scheme + ":" + target;
+        else if (target.startsWithChar ('/'))
+            resolved = origin + target;
+        else if (target.startsWithChar ('?'))
+            resolved = withoutQuery + target;
+        else
+            resolved = (withoutQuery.length() > pathStart ? withoutQuery.upToLastOccurrenceOf ("/", true, false)
+                                                          : origin + "/") + target;
+
+        // Anything but the web's own schemes could make the check speak another protocol.
+        if (resolved.startsWithIgnoreCase ("http://") || resolved.startsWithIgnoreCase ("https://"))
+            return resolved;
+
+        return {};
+    }
+
     void checkForUpdate (const SharedUpdateFlag& flag, const juce::String& root)
     {
-        juce::StringPairArray replyHeaders;
-        int statusCode = 0;
+        auto address = requestAddress (root);
 
-        const auto options = juce::URL::InputStreamOptions (juce::URL::ParameterHandling::inAddress)
-                                 .withConnectionTimeoutMs (connectionTimeoutMs)
-                                 .withResponseHeaders (&replyHeaders)
-                                 .withStatusCode (&statusCode)
-                                 .withNumRedirectsToFollow (maximumRedirects);
+        for (int redirects = 0;; ++redirects)
+        {
+            const auto reply = ask (address);
 
-        const auto reply = juce::URL (requestAddress (root)).createInputStream (options);
+            if (! reply.arrived)
+                return;
 
-        if (reply == nullptr)
-            return;
+            if (! isRedirect (reply.status) || reply.location.isEmpty())
+            {
+                flag->isSet.store (reply.status == newerVersionStatus);
+                return;
+            }
 
-        flag->isSet.store (statusCode == newerVersionStatus);
+            // A redirect beyond the last one allowed, or to another scheme, ends the check like
+            // a request that got no reply.
+            if (redirects == maximumRedirects)
+                return;
+
+            address = redirectTarget (address, reply.location);
+
+            if (address.isEmpty())
+                return;
+        }
     }
 
     int checksInFlight()
     {
-        return RunningChecks::get().inFlight();
+        return RunningUpdateChecks::get().inFlight();
     }
 
     void startInBackground (SharedUpdateFlag flag, const juce::String& root)
     {
-        auto& running = runningChecksAfterHttpSetUp();
+        auto& running = RunningUpdateChecks::get();
 
         // Taken here, while the host certainly holds the library, and handed to the thread.
         auto module = ModuleReference::toThisModule();
@@ -113,10 +160,14 @@ namespace UpdateCheck
 
         try
         {
-            std::thread ([flag = std::move (flag), root, module = std::move (module), &running]() mutable
+            std::thread ([flag = std::move (flag), root = juce::String (root), module = std::move (module), &running]() mutable
             {
                 module.releaseWhenThreadEnds();
                 checkForUpdate (flag, root);
+
+                // Nothing of the check may outlive end(): the process may be ending right then.
+                flag.reset();
+                root = {};
                 running.end();
             }).detach();
         }

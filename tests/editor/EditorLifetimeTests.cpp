@@ -1,5 +1,8 @@
-// Opening and closing the window, many times and while audio runs, leaves nothing behind.
-#include "EditorTestSupport.h"
+// Opening and closing the window, many times and while audio runs, leaves nothing behind: whether
+// the update server refuses the connection or answers. The server is on the loopback port this
+// build asks, so these tests run with the others that own that port.
+#include "EditorDriving.h"
+#include "LoopbackHttpServer.h"
 #include "editor/UpdateCheck.h"
 
 #include "../processor/ProcessorFixture.h"
@@ -17,9 +20,37 @@ namespace
     {
         return mallinfo2().uordblks;
     }
+
+    /** The update server's answer to every check; 0 for none, the connection refused. */
+    class EditorLifetime  : public ::testing::TestWithParam<int>
+    {
+    protected:
+        void SetUp() override
+        {
+            if (GetParam() == 0)
+                return;
+
+            ASSERT_NE (loopbackUpdatePort(), 0) << "configure test builds with -DCASMIRA_UPDATE_ROOT=http://127.0.0.1:<port>/";
+
+            // Keeps no record of the requests, so that its own heap does not grow with them.
+            server = std::make_unique<LoopbackHttpServer> ([status = GetParam()] (const LoopbackHttpServer::Request&)
+                                                           { return LoopbackHttpServer::Reply { status, {}, 0 }; },
+                                                           loopbackUpdatePort(),
+                                                           LoopbackHttpServer::Records::countOnly);
+            ASSERT_TRUE (server->isListening()) << "port " << loopbackUpdatePort() << " is taken";
+        }
+
+        std::unique_ptr<LoopbackHttpServer> server;
+    };
 }
 
-TEST (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingBehind)
+INSTANTIATE_TEST_SUITE_P (UpdateServer, EditorLifetime, ::testing::Values (0, 202, 404),
+                          [] (const ::testing::TestParamInfo<int>& info)
+                          {
+                              return info.param == 0 ? std::string ("Refused") : "Answers" + std::to_string (info.param);
+                          });
+
+TEST_P (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingBehind)
 {
     PreparedProcessor prepared (48000.0, 256);
     EditorOnProcessor face;
@@ -85,6 +116,9 @@ TEST (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingBeh
 
     EXPECT_GT (blocks.load(), 0);
     EXPECT_EQ (face.processor->getActiveEditor(), nullptr);
+
+    if (server != nullptr)
+        EXPECT_EQ (server->requestCount(), 600u) << "every opening asked once";
 
     // One editor with its controls and looks takes several kilobytes, so a leak of any of them
     // would grow the heap by far more than this over 300 rounds.

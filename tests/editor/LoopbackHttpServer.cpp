@@ -26,7 +26,8 @@ namespace
         address.sin_addr.s_addr = htonl (INADDR_LOOPBACK);
         address.sin_port = htons ((uint16_t) port);
 
-        if (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0 || ::listen (fd, 16) != 0)
+        // Room for every check of a burst of editor openings, which all connect at once.
+        if (::bind (fd, reinterpret_cast<sockaddr*> (&address), sizeof (address)) != 0 || ::listen (fd, 1024) != 0)
         {
             ::close (fd);
             return -1;
@@ -59,8 +60,8 @@ namespace
     }
 }
 
-LoopbackHttpServer::LoopbackHttpServer (Responder r, int port)
-    : responder (std::move (r))
+LoopbackHttpServer::LoopbackHttpServer (Responder r, int port, Records recordsToKeep)
+    : responder (std::move (r)), records (recordsToKeep)
 {
     listener = listenOn (port, boundPort);
 
@@ -90,6 +91,11 @@ void LoopbackHttpServer::serve()
 
         if (connection >= 0)
         {
+            {
+                std::lock_guard<std::mutex> guard (lock);
+                ++accepted;
+            }
+
             handle (connection);
             ::close (connection);
         }
@@ -133,7 +139,7 @@ void LoopbackHttpServer::handle (int connection)
     // A body, sent or not announced, would arrive right behind the headers.
     request.body = data.substr (headerEnd + 4);
 
-    while (readable (connection, 100))
+    while (records == Records::everyRequest && readable (connection, 100))
     {
         const auto n = ::recv (connection, buffer, sizeof (buffer), 0);
 
@@ -147,7 +153,10 @@ void LoopbackHttpServer::handle (int connection)
 
     {
         std::lock_guard<std::mutex> guard (lock);
-        received.push_back (request);
+        ++seen;
+
+        if (records == Records::everyRequest)
+            received.push_back (request);
     }
 
     changed.notify_all();
@@ -190,10 +199,22 @@ std::vector<LoopbackHttpServer::Request> LoopbackHttpServer::requests() const
     return received;
 }
 
+size_t LoopbackHttpServer::requestCount() const
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return seen;
+}
+
+size_t LoopbackHttpServer::connections() const
+{
+    std::lock_guard<std::mutex> guard (lock);
+    return accepted;
+}
+
 bool LoopbackHttpServer::waitForRequests (size_t count, int timeoutMs) const
 {
     std::unique_lock<std::mutex> guard (lock);
-    return changed.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&] { return received.size() >= count; });
+    return changed.wait_for (guard, std::chrono::milliseconds (timeoutMs), [&] { return seen >= count; });
 }
 
 bool LoopbackHttpServer::waitForFinishedExchanges (size_t count, int timeoutMs) const

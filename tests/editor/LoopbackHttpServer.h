@@ -32,8 +32,14 @@ public:
 
     using Responder = std::function<Reply (const Request&)>;
 
+    enum class Records
+    {
+        everyRequest,   // kept whole for requests(), and a body sent late is waited for
+        countOnly       // nothing kept, so that the server's own heap stays flat, and no waiting
+    };
+
     /** Listens on the given port, or on a free one for 0. isListening() tells whether it could. */
-    explicit LoopbackHttpServer (Responder, int port = 0);
+    explicit LoopbackHttpServer (Responder, int port = 0, Records = Records::everyRequest);
     ~LoopbackHttpServer();
 
     bool isListening() const        { return listener >= 0; }
@@ -41,6 +47,12 @@ public:
     std::string root() const        { return "http://127.0.0.1:" + std::to_string (boundPort) + "/"; }
 
     std::vector<Request> requests() const;
+
+    /** Requests received so far, kept or not. */
+    size_t requestCount() const;
+
+    /** Connections accepted so far, whether or not a request came over them. */
+    size_t connections() const;
 
     /** Waits until the client has closed the connections of this many requests after their replies. */
     bool waitForFinishedExchanges (size_t count, int timeoutMs) const;
@@ -54,13 +66,14 @@ private:
     void handle (int connection);
 
     Responder responder;
+    const Records records;
     int listener = -1, boundPort = 0;
     std::atomic<bool> stopping { false };
 
     mutable std::mutex lock;
     mutable std::condition_variable changed;
     std::vector<Request> received;
-    size_t finished = 0;
+    size_t seen = 0, finished = 0, accepted = 0;
 
     std::thread worker;
 };

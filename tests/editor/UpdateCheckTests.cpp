@@ -4,8 +4,15 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
+
+extern char** environ;
 
 namespace
 {
@@ -23,14 +30,24 @@ namespace
         return [status] (const LoopbackHttpServer::Request&) { return Reply { status, {}, 0 }; };
     }
 
-    /** Sends /hop/1 on to /hop/2 and so on; the last hop answers 202. */
-    LoopbackHttpServer::Responder redirectChain (int hops)
+    /** Sends /hop/1 on to /hop/2 and so on; the last hop answers 202. Each answer takes delayMs. */
+    LoopbackHttpServer::Responder redirectChain (int hops, int delayMs = 0)
     {
-        return [hops] (const LoopbackHttpServer::Request& request)
+        return [hops, delayMs] (const LoopbackHttpServer::Request& request)
         {
             const auto at = request.target.rfind ("/hop/", 0) == 0 ? std::stoi (request.target.substr (5)) : 0;
-            return at >= hops ? Reply { 202, {}, 0 } : Reply { 302, "/hop/" + std::to_string (at + 1), 0 };
+            return at >= hops ? Reply { 202, {}, delayMs } : Reply { 302, "/hop/" + std::to_string (at + 1), delayMs };
         };
+    }
+
+    bool waitUntilNoCheckIsInFlight (int timeoutMs)
+    {
+        const auto giveUp = std::chrono::steady_clock::now() + std::chrono::milliseconds (timeoutMs);
+
+        while (UpdateCheck::checksInFlight() > 0 && std::chrono::steady_clock::now() < giveUp)
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+        return UpdateCheck::checksInFlight() == 0;
     }
 }
 
@@ -49,6 +66,8 @@ TEST (UpdateCheck, OnlyStatus202MeansANewerVersion)
         // An answer other than 202 clears a flag that was somehow set.
         { 200, true,  false },
         { 404, true,  false },
+        // A redirect that names no address is the last reply.
+        { 302, true,  false },
     };
 
     for (const auto& c : cases)
@@ -116,6 +135,137 @@ TEST (UpdateCheck, FollowsUpToFiveRedirectsToTheFinalAnswer)
         EXPECT_EQ (flag->isSet.load(), c.after);
         EXPECT_EQ (server.requests().size(), (size_t) std::min (c.hops, 5) + 1);
     }
+}
+
+TEST (UpdateCheck, RedirectsResolveAgainstTheAddressAndLeadOnlyToTheWeb)
+{
+    const juce::String from = "http://127.0.0.1:8080/up/casmira_update.php?v=2.5.4";
+
+    struct Case { const char* location; const char* target; };
+
+    const Case cases[] =
+    {
+        { "https://b.example/x?y=1",    "https://b.example/x?y=1" },
+        { "HTTP://b.example/",          "HTTP://b.example/" },
+        { "//b.example/x",              "http://b.example/x" },
+        { "/hop/1",                     "http://127.0.0.1:8080/hop/1" },
+        { "next.php?v=1",               "http://127.0.0.1:8080/up/next.php?v=1" },
+        { "?v=9",                       "http://127.0.0.1:8080/up/casmira_update.php?v=9" },
+        { " /padded\r",                "http://127.0.0.1:8080/padded" },
+        // Every other scheme is refused, whatever it would do.
+        { "ftp://127.0.0.1/x",          "" },
+        { "FTP://127.0.0.1/x",          "" },
+        { "file:///etc/passwd",         "" },
+        { "dict://127.0.0.1:11211/",    "" },
+        { "gopher://127.0.0.1/",        "" },
+        { "ldap://127.0.0.1/",          "" },
+        { "scp://127.0.0.1/x",          "" },
+        { "mailto:a@b.example",         "" },
+        { "http:no-authority",          "" },
+    };
+
+    for (const auto& c : cases)
+        EXPECT_EQ (UpdateCheck::redirectTarget (from, c.location), juce::String (c.target)) << c.location;
+
+    EXPECT_EQ (UpdateCheck::redirectTarget ("https://a.example", "x"), "https://a.example/x");
+}
+
+TEST (UpdateCheck, ARedirectIsFollowedToAnotherServerButNeverToAnotherScheme)
+{
+    LoopbackHttpServer elsewhere (always (202));
+    const auto port = std::to_string (elsewhere.port());
+
+    struct Case { std::string location; bool before; bool after; size_t connectionsElsewhere; };
+
+    const Case cases[] =
+    {
+        { "http://127.0.0.1:" + port + "/x",    false, true,  1 },
+        { "//127.0.0.1:" + port + "/x",         false, true,  1 },
+        // Refused before any connection, like a request that got no reply.
+        { "ftp://127.0.0.1:" + port + "/x",     false, false, 0 },
+        { "ftp://127.0.0.1:" + port + "/x",     true,  true,  0 },
+        { "gopher://127.0.0.1:" + port + "/x",  false, false, 0 },
+        { "dict://127.0.0.1:" + port + "/x",    false, false, 0 },
+        { "telnet://127.0.0.1:" + port,         false, false, 0 },
+    };
+
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE (c.location);
+        LoopbackHttpServer first ([&c] (const LoopbackHttpServer::Request&) { return Reply { 302, c.location, 0 }; });
+        const auto connectionsBefore = elsewhere.connections();
+        auto flag = flagHolding (c.before);
+
+        UpdateCheck::checkForUpdate (flag, first.root());
+
+        EXPECT_EQ (flag->isSet.load(), c.after);
+        EXPECT_EQ (first.requests().size(), 1u);
+        EXPECT_EQ (elsewhere.connections() - connectionsBefore, c.connectionsElsewhere);
+    }
+}
+
+TEST (UpdateCheck, ASilentServerIsGivenUpAfterTheConnectionTimeOut)
+{
+    // Takes the request and says nothing for as long as the test lasts.
+    LoopbackHttpServer silent ([] (const LoopbackHttpServer::Request&) { return Reply { 202, {}, 120000 }; });
+    LoopbackHttpServer redirecting ([&silent] (const LoopbackHttpServer::Request&) { return Reply { 302, silent.root() + "later", 0 }; });
+
+    auto asked = flagHolding (true);
+    auto redirected = flagHolding (false);
+    UpdateCheck::startInBackground (asked, silent.root());
+    UpdateCheck::startInBackground (redirected, redirecting.root());
+    ASSERT_TRUE (silent.waitForRequests (1, 5000));
+
+    // The time-out is 3000 ms, and after a redirect the same. The slack here is generous for a
+    // loaded machine, yet a time-out ten times as long would still be waiting.
+    EXPECT_TRUE (waitUntilNoCheckIsInFlight (3000 + 5000)) << "a check still waits for the silent server";
+    EXPECT_EQ (redirecting.requests().size(), 1u);
+
+    // No reply, so neither flag was touched.
+    EXPECT_TRUE (asked->isSet.load());
+    EXPECT_FALSE (redirected->isSet.load());
+}
+
+TEST (UpdateCheck, TheProcessEndsAtOnceAndCleanlyWhileAChecksAnswerIsOnItsWay)
+{
+    // Each hop answers late, so the check would run for five times the time-out.
+    LoopbackHttpServer server (redirectChain (5, 2500));
+
+    int toProbe[2];
+    ASSERT_EQ (::pipe2 (toProbe, O_CLOEXEC), 0);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init (&actions);
+    posix_spawn_file_actions_adddup2 (&actions, toProbe[0], STDIN_FILENO);
+
+    const auto root = server.root();
+    char* arguments[] = { const_cast<char*> (CASMIRA_EXIT_PROBE), const_cast<char*> (root.c_str()), nullptr };
+    pid_t probe = 0;
+    const auto spawned = ::posix_spawn (&probe, CASMIRA_EXIT_PROBE, &actions, nullptr, arguments, environ);
+    posix_spawn_file_actions_destroy (&actions);
+    ::close (toProbe[0]);
+    ASSERT_EQ (spawned, 0) << CASMIRA_EXIT_PROBE;
+
+    ASSERT_TRUE (server.waitForRequests (1, 10000));
+
+    // Closing its input lets the probe return from main, the check still waiting.
+    const auto exitStarted = std::chrono::steady_clock::now();
+    ::close (toProbe[1]);
+
+    int status = 0;
+
+    for (int i = 0; i < 3000 && ::waitpid (probe, &status, WNOHANG) == 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    const auto exitTookMs = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - exitStarted).count();
+
+    ASSERT_TRUE (WIFEXITED (status)) << "the probe crashed or hangs; status " << status;
+    EXPECT_EQ (WEXITSTATUS (status), 0) << "a sanitizer reported a fault at exit";
+
+    // The end of the process may wait for its checks no longer than their time-out of 3000 ms;
+    // the rest is slack for a loaded machine.
+    EXPECT_LT (exitTookMs, 3000 + 2000);
+    EXPECT_EQ (server.requests().size(), 1u) << "no further hop after the end began";
 }
 
 TEST (UpdateCheck, NoConnectionLeavesTheFlagAlone)

@@ -5,13 +5,13 @@
 #include <cstdlib>
 
 #if defined (__has_feature)
- #if __has_feature (address_sanitizer)
-  #define CASMIRA_ADDRESS_SANITIZER 1
+ #if __has_feature (address_sanitizer) || __has_feature (thread_sanitizer)
+  #define CASMIRA_SANITIZER_OWNS_MALLOC 1
  #endif
 #endif
 
-#if defined (__SANITIZE_ADDRESS__)
- #define CASMIRA_ADDRESS_SANITIZER 1
+#if defined (__SANITIZE_ADDRESS__) || defined (__SANITIZE_THREAD__)
+ #define CASMIRA_SANITIZER_OWNS_MALLOC 1
 #endif
 
 namespace
@@ -31,7 +31,7 @@ namespace
     }
 }
 
-#if CASMIRA_ADDRESS_SANITIZER
+#if CASMIRA_SANITIZER_OWNS_MALLOC
 
 // The sanitizer owns malloc; its allocator calls this hook for every allocation instead.
 extern "C" int __sanitizer_install_malloc_and_free_hooks (void (*) (const volatile void*, std::size_t),
