@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Headless: with DISPLAY empty the framework inside the plug-in would try display :0 and die with
+# whatever X server happens to live there. A name that is no display makes it run without one.
+export DISPLAY=no-display
+
 # Paths inside the checkout are hashed relative to it, so every clone shares the compiler cache.
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 

@@ -6,6 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Headless: with DISPLAY empty the framework inside the plug-in would try display :0 and die with
+# whatever X server happens to live there. A name that is no display makes it run without one.
+export DISPLAY=no-display
+
 bash scripts/build-sanitized.sh out-asan "-fsanitize=address,undefined -fno-sanitize-recover=all" casmira_sanitized_suite
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"

@@ -7,6 +7,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
+# Headless: with DISPLAY empty the framework inside the plug-in would try display :0 and die with
+# whatever X server happens to live there. A name that is no display makes it run without one.
+export DISPLAY=no-display
+
 bash scripts/build-sanitized.sh out-tsan "-fsanitize=thread" casmira_thread_sanitized_suite
 
 # Each report is counted; a report changes the exit status of the process that made it, the
