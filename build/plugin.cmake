@@ -71,12 +71,11 @@ target_link_libraries(Casmira
     PRIVATE
         casmira_engine
         casmira_pictures
+        casmira_warnings
         juce::juce_audio_processors
     PUBLIC
         juce::juce_recommended_config_flags
         juce::juce_recommended_warning_flags)
 
 set_target_properties(Casmira PROPERTIES POSITION_INDEPENDENT_CODE ON)
-
-# The level law must follow its written order of evaluation on every machine.
-target_compile_options(Casmira PRIVATE -ffp-contract=off)
+casmira_quiet_framework_sources(Casmira)

@@ -45,9 +45,9 @@ namespace
 }
 
 INSTANTIATE_TEST_SUITE_P (UpdateServer, EditorLifetime, ::testing::Values (0, 202, 404),
-                          [] (const ::testing::TestParamInfo<int>& info)
+                          [] (const ::testing::TestParamInfo<int>& status)
                           {
-                              return info.param == 0 ? std::string ("Refused") : "Answers" + std::to_string (info.param);
+                              return status.param == 0 ? std::string ("Refused") : "Answers" + std::to_string (status.param);
                           });
 
 TEST_P (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingBehind)
@@ -118,7 +118,9 @@ TEST_P (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingB
     EXPECT_EQ (face.processor->getActiveEditor(), nullptr);
 
     if (server != nullptr)
+    {
         EXPECT_EQ (server->requestCount(), 600u) << "every opening asked once";
+    }
 
     // One editor with its controls and looks takes several kilobytes, so a leak of any of them
     // would grow the heap by far more than this over 300 rounds.

@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <iterator>
 #include <dlfcn.h>
 #include <string>
 #include <vector>
@@ -30,11 +33,13 @@ namespace
     {
         const auto text = declaration + element;
         const auto length = (std::uint32_t) text.size();
-        std::vector<std::uint8_t> bytes { 0x56, 0x43, 0x32, 0x21,
-                                          (std::uint8_t) length, (std::uint8_t) (length >> 8),
-                                          (std::uint8_t) (length >> 16), (std::uint8_t) (length >> 24) };
-        bytes.insert (bytes.end(), text.begin(), text.end());
-        bytes.push_back (0);
+        const std::uint8_t header[] { 0x56, 0x43, 0x32, 0x21,
+                                      (std::uint8_t) length, (std::uint8_t) (length >> 8),
+                                      (std::uint8_t) (length >> 16), (std::uint8_t) (length >> 24) };
+
+        std::vector<std::uint8_t> bytes (sizeof (header) + text.size() + 1, 0);   // ends in a zero byte
+        std::copy (std::begin (header), std::end (header), bytes.begin());
+        std::copy (text.begin(), text.end(), bytes.begin() + (std::ptrdiff_t) sizeof (header));
         return bytes;
     }
 

@@ -397,7 +397,9 @@ TEST (Processor, ALevelChangeTakesEffectAtTheNextSample)
                 switchedAt = i;
 
             if (switchedAt >= 0)
+            {
                 ASSERT_EQ (y, atHigh.left[(size_t) i]) << "sample " << i << ", switched at " << switchedAt;
+            }
         }
 
         if (switchedAt > 0)
