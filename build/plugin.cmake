@@ -33,6 +33,13 @@ juce_add_plugin(Casmira
 set_target_properties(Casmira_VST PROPERTIES PREFIX "" OUTPUT_NAME "Casmira"
     LIBRARY_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/plugin")
 
+# The binary exports its two entry points and nothing else (build/Casmira.exports).
+if(CMAKE_SYSTEM_NAME STREQUAL "Linux")
+    set(casmira_exports "${CMAKE_CURRENT_SOURCE_DIR}/build/Casmira.exports")
+    target_link_options(Casmira_VST PRIVATE "LINKER:--version-script=${casmira_exports}")
+    set_property(TARGET Casmira_VST APPEND PROPERTY LINK_DEPENDS "${casmira_exports}")
+endif()
+
 target_sources(Casmira PRIVATE
     source/processor/CasmiraAudioProcessor.cpp
     source/processor/ClampedParameters.cpp

@@ -64,14 +64,13 @@ namespace
         if (effect == nullptr)
             throw std::runtime_error ("the hosted plug-in has no AEffect record");
 
-        // Every instance of the one binary has the same callbacks.
-        Vst2::AEffectProcessProc noReplacing = nullptr;
-        Vst2::AEffectProcessDoubleProc noDoubleReplacing = nullptr;
-        pluginReplacing.compare_exchange_strong (noReplacing, effect->processReplacing);
-        pluginDoubleReplacing.compare_exchange_strong (noDoubleReplacing, effect->processDoubleReplacing);
+        if (effect->processReplacing == watchedReplacing)
+            return;
 
-        if (effect->processReplacing != pluginReplacing.load() || effect->processDoubleReplacing != pluginDoubleReplacing.load())
-            throw std::runtime_error ("an instance with other process callbacks");
+        // Every live instance shares the callbacks of the copy of the binary that is loaded now;
+        // the binary unloads with its last instance and may load elsewhere the next time.
+        pluginReplacing.store (effect->processReplacing);
+        pluginDoubleReplacing.store (effect->processDoubleReplacing);
 
         effect->processReplacing = watchedReplacing;
         effect->processDoubleReplacing = watchedDoubleReplacing;
