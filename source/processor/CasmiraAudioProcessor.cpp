@@ -4,6 +4,8 @@
 #include "engine/LevelerEngine.h"
 #include "processor/ClampedParameters.h"
 #include "processor/MeasuringWindow.h"
+#include "processor/ParameterIds.h"
+#include "processor/SideChainSettings.h"
 
 #include <algorithm>
 #include <cmath>
@@ -12,15 +14,6 @@
 
 namespace
 {
-    // 0.7071068 as a single-precision literal widened to double: the side chain has always used
-    // this value, not 1/sqrt(2), and the leveller's response is tuned to it.
-    const double sideChainQ = (double) 0.7071068f;
-
-    struct SideChainCorners
-    {
-        double lowPassHz, highPassHz;
-    };
-
     /** A subnormal sample becomes +0; everything else, zeros and NaN included, stays as it is.
         Comparisons rather than std::fpclassify, so the per-sample loop stays free of calls.
     */
@@ -36,10 +29,10 @@ namespace
         return std::isfinite (sampleRate) && sampleRate > 0.0;
     }
 
-    SideChainCorners sideChainCornersFor (bool vocal)
+    /** The level law as a gain factor: 10^(dB/20), evaluated through exp with the caller's ln 10. */
+    double outputGainFor (double level, double ln10)
     {
-        return vocal ? SideChainCorners { 2000.0, 500.0 }
-                     : SideChainCorners { 9000.0, 200.0 };
+        return std::exp ((casmira::levelToDecibels (level) / 20.0) * ln10);
     }
 }
 
@@ -49,18 +42,19 @@ CasmiraAudioProcessor::CasmiraAudioProcessor()
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       engine (std::make_unique<LevelerEngine>())
 {
-    auto enable = std::make_unique<ClampedParameterBool> (juce::ParameterID { "dbEnable", 1 }, "Enable", true);
+    auto enable = std::make_unique<ClampedParameterBool> (juce::ParameterID { casmira::ParameterIds::enable, 1 }, casmira::ParameterNames::enable, true);
     enableParameter = enable.get();
     addParameter (enable.release());
 
     // Made with the framework's plain range constructor, which also fixes the two-decimal text
     // hosts show; the range is then narrowed to a 0.001 grid so values snap finer than they read.
-    auto level = std::make_unique<ClampedParameterFloat> (juce::ParameterID { "dbMain", 1 }, "Level", 0.0f, 1.0f, 0.5f);
+    auto level = std::make_unique<ClampedParameterFloat> (juce::ParameterID { casmira::ParameterIds::level, 1 }, casmira::ParameterNames::level,
+                                                          0.0f, 1.0f, 0.5f);
     level->range = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f, false);
     levelParameter = level.get();
     addParameter (level.release());
 
-    auto vocal = std::make_unique<ClampedParameterBool> (juce::ParameterID { "dbVocal", 1 }, "Vocal Mode", false);
+    auto vocal = std::make_unique<ClampedParameterBool> (juce::ParameterID { casmira::ParameterIds::vocalMode, 1 }, casmira::ParameterNames::vocalMode, false);
     vocalModeParameter = vocal.get();
     addParameter (vocal.release());
 
@@ -210,7 +204,8 @@ template void CasmiraAudioProcessor::process (juce::AudioBuffer<double>&);
 
 void CasmiraAudioProcessor::setUpSideChainFilters (const BlockSettings& block)
 {
-    const auto corners = sideChainCornersFor (block.vocal);
+    const auto corners = casmira::SideChainSettings::cornersFor (block.vocal);
+    const auto sideChainQ = casmira::SideChainSettings::q;
     const auto fs = block.sampleRate;
 
     engine->setLowPass (corners.lowPassHz, sideChainQ, fs, 0, 0);
@@ -240,7 +235,7 @@ void CasmiraAudioProcessor::levelSamples (juce::AudioBuffer<double>& buffer, con
 
     // The gain is a pure function of the level, so it is only recomputed when the level moves.
     auto gainLevel = (double) levelParameter->get();
-    auto outputGain = std::exp (((gainLevel * 15.0 - 12.0) / 20.0) * ln10);
+    auto outputGain = outputGainFor (gainLevel, ln10);
 
     for (int i = 0; i < buffer.getNumSamples(); ++i)
     {
@@ -250,7 +245,7 @@ void CasmiraAudioProcessor::levelSamples (juce::AudioBuffer<double>& buffer, con
         if (level != gainLevel)
         {
             gainLevel = level;
-            outputGain = std::exp (((level * 15.0 - 12.0) / 20.0) * ln10);
+            outputGain = outputGainFor (level, ln10);
         }
 
         engine->processSample (left[i], right[i], left + i, right + i,

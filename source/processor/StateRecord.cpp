@@ -2,6 +2,7 @@
 // element with the three parameter values. Its layout binds every project ever saved.
 
 #include "processor/CasmiraAudioProcessor.h"
+#include "processor/ParameterIds.h"
 
 #include <algorithm>
 #include <cmath>
@@ -222,9 +223,9 @@ namespace
 void CasmiraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);
-    xml.setAttribute ("dbEnable", enableParameter->get() ? 1 : 0);
-    xml.setAttribute ("dbMain", (double) levelParameter->get());
-    xml.setAttribute ("dbVocal", vocalModeParameter->get() ? 1 : 0);
+    xml.setAttribute (casmira::ParameterIds::enable, enableParameter->get() ? 1 : 0);
+    xml.setAttribute (casmira::ParameterIds::level, (double) levelParameter->get());
+    xml.setAttribute (casmira::ParameterIds::vocalMode, vocalModeParameter->get() ? 1 : 0);
     copyXmlToBinary (xml, destData);
 }
 
@@ -238,9 +239,9 @@ void CasmiraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->hasTagName (stateTag))
         return;
 
-    restore (*enableParameter, *xml, "dbEnable", switchValueOf (*enableParameter));
-    restore (*levelParameter, *xml, "dbMain", (double) levelParameter->get());
-    restore (*vocalModeParameter, *xml, "dbVocal", switchValueOf (*vocalModeParameter));
+    restore (*enableParameter, *xml, casmira::ParameterIds::enable, switchValueOf (*enableParameter));
+    restore (*levelParameter, *xml, casmira::ParameterIds::level, (double) levelParameter->get());
+    restore (*vocalModeParameter, *xml, casmira::ParameterIds::vocalMode, switchValueOf (*vocalModeParameter));
 }
 
 void CasmiraAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)

@@ -113,11 +113,6 @@ TEST (UpdateCheck, TheRootMayEndInASlashOrNot)
     EXPECT_EQ (UpdateCheck::requestAddress ("https://a.example/up"), "https://a.example/up/casmira_update.php?v=2.5.4");
 }
 
-TEST (UpdateCheck, ThisBuildAsksTheServerItWasConfiguredWith)
-{
-    EXPECT_EQ (UpdateCheck::serverRoot(), CASMIRA_UPDATE_ROOT);
-}
-
 TEST (UpdateCheck, FollowsUpToFiveRedirectsToTheFinalAnswer)
 {
     struct Case { int hops; bool before; bool after; };

@@ -1,14 +1,15 @@
 #pragma once
 
 #include "engine/LevelerEngine.h"
+#include "processor/SideChainSettings.h"
 
 #include <cmath>
 #include <cstdint>
 
 namespace engine_test
 {
-    /** The quality factor the processor uses: 0.7071068 rounded to float and widened. */
-    constexpr double processorQ = 0.7071068286895752;
+    /** The quality factor the processor uses. */
+    constexpr double processorQ = casmira::SideChainSettings::q;
 
     inline double decibelsToGain (double decibels)
     {
@@ -35,16 +36,15 @@ namespace engine_test
     /** The side-chain set-up the processor makes at the start of every block. */
     inline void setUpSideChain (LevelerEngine& engine, double sampleRate, bool vocal, bool stereo)
     {
-        const double lowPassHz = vocal ? 2000.0 : 9000.0;
-        const double highPassHz = vocal ? 500.0 : 200.0;
+        const auto corners = casmira::SideChainSettings::cornersFor (vocal);
         const int numChannels = stereo ? 2 : 1;
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
-            engine.setLowPass (lowPassHz, processorQ, sampleRate, 0, channel);
-            engine.setLowPass (lowPassHz, processorQ, sampleRate, 1, channel);
-            engine.setHighPass (highPassHz, processorQ, sampleRate, 2, channel);
-            engine.setHighPass (highPassHz, processorQ, sampleRate, 3, channel);
+            engine.setLowPass (corners.lowPassHz, processorQ, sampleRate, 0, channel);
+            engine.setLowPass (corners.lowPassHz, processorQ, sampleRate, 1, channel);
+            engine.setHighPass (corners.highPassHz, processorQ, sampleRate, 2, channel);
+            engine.setHighPass (corners.highPassHz, processorQ, sampleRate, 3, channel);
         }
     }
 

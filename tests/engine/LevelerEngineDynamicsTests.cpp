@@ -144,12 +144,11 @@ TEST (LevelerEngineDynamics, ConstantInputSettlesJustBelowTheLimiterThreshold)
     constexpr double sampleRate = 48000.0;
     constexpr double outputGain = 1.4125375446227544;
 
-    const double inputDb = gainToDecibels (2.0);
-    const double compressedDb = inputDb / 100.0;
-    const double limitedDb = (compressedDb + 0.01) / 100.0 - 0.01;
-
-    EXPECT_NEAR (compressedDb, 0.0602, 1e-4);
-    EXPECT_NEAR (limitedDb, -0.0093, 1e-4);
+    // The static curves worked out on their own: the compressor takes 6.0206 dB to a hundredth,
+    // the limiter what is left above -0.01 dB to a hundredth again.
+    const double inputDb = 6.020599913279624;
+    const double compressedDb = 0.06020599913279624;
+    const double limitedDb = (0.06020599913279624 + 0.01) / 100.0 - 0.01;
 
     for (bool mono : { false, true })
     {

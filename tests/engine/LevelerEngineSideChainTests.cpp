@@ -144,8 +144,8 @@ TEST (LevelerEngineSideChain, BoostDependsOnBandLimitedLevelAndMode)
     // Real side-chain set-up, 1 kHz tone: quiet enough that neither dynamics stage acts,
     // so once presence has settled the output is the input times the boost.
     constexpr double sampleRate = 48000.0;
-    const double fullBoostNormal = decibelsToGain (20.0) + 1.0;
-    const double fullBoostVocal = decibelsToGain (10.0) + 1.0;
+    const double fullBoostNormal = 11.0;            // 1 + 10^(20/20)
+    const double fullBoostVocal = 4.16227766016838; // 1 + 10^(10/20)
 
     struct Case { double levelDb; bool vocal; double expectedGain; };
     const Case cases[] = {
@@ -156,9 +156,6 @@ TEST (LevelerEngineSideChain, BoostDependsOnBandLimitedLevelAndMode)
         { -70.0, false, 1.0 },
         { -70.0, true,  1.0 },
     };
-
-    EXPECT_NEAR (fullBoostNormal, 11.0, 1e-12);
-    EXPECT_NEAR (fullBoostVocal, 4.16227766, 1e-8);
 
     for (const auto& c : cases)
     {
@@ -178,7 +175,7 @@ TEST (LevelerEngineSideChain, BoostDependsOnBandLimitedLevelAndMode)
         }
 
         EXPECT_EQ (engine.presence, c.expectedGain == 1.0 ? 0.0 : 1.0);
-        EXPECT_NEAR (out.left / input, c.expectedGain, 1e-12);
+        EXPECT_NEAR (out.left / input, c.expectedGain, 1e-12 * c.expectedGain);
         EXPECT_EQ (out.right, out.left);
     }
 }

@@ -1,5 +1,6 @@
 #include <OfflineRenderer.h>
 
+#include "DummyProcessor.h"
 #include "HostTestSignals.h"
 
 #include <gtest/gtest.h>
@@ -146,11 +147,11 @@ struct LevelParameter  : public juce::AudioPluginInstance::HostedParameter
 };
 
 /** Doubles its input and records how it was called, to check what the renderer feeds a plug-in. */
-class RecordingPlugin  : public juce::AudioPluginInstance
+class RecordingPlugin  : public casmira::test::DummyProcessor<juce::AudioPluginInstance>
 {
 public:
     RecordingPlugin (int numChannels, bool canDouble)
-        : AudioPluginInstance (BusesProperties()
+        : DummyProcessor (BusesProperties()
                                  .withInput ("In", juce::AudioChannelSet::canonicalChannelSet (numChannels))
                                  .withOutput ("Out", juce::AudioChannelSet::canonicalChannelSet (numChannels))),
           doubleSupported (canDouble)
@@ -191,18 +192,6 @@ public:
     }
 
     bool isBusesLayoutSupported (const BusesLayout&) const override         { return false; }
-    double getTailLengthSeconds() const override                             { return 0.0; }
-    bool acceptsMidi() const override                                        { return false; }
-    bool producesMidi() const override                                       { return false; }
-    juce::AudioProcessorEditor* createEditor() override                      { return nullptr; }
-    bool hasEditor() const override                                          { return false; }
-    int getNumPrograms() override                                            { return 1; }
-    int getCurrentProgram() override                                         { return 0; }
-    void setCurrentProgram (int) override                                    {}
-    const juce::String getProgramName (int) override                         { return {}; }
-    void changeProgramName (int, const juce::String&) override               {}
-    void getStateInformation (juce::MemoryBlock&) override                   {}
-    void setStateInformation (const void*, int) override                     {}
 
 private:
     bool doubleSupported;

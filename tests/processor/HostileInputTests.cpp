@@ -72,23 +72,14 @@ TEST (HostileInput, TheRunningSumsStayFiniteAndComeBackToExactlyZero)
 {
     for (const double amplitude : { 1.0e10, 1.0e30, DBL_MAX })
     {
-        LevelerEngine engine;
-        engine.windowLength = 480;
-        engine.reset();
+        ReferenceLeveller reference (fs);
+        auto& engine = reference.engine;
         double left = 0.0, right = 0.0;
 
         for (int i = 0; i < 3 * 48000; ++i)
         {
             if (i % 512 == 0)
-            {
-                for (int channel = 0; channel < 2; ++channel)
-                {
-                    engine.setLowPass (9000.0, (double) 0.7071068f, fs, 0, channel);
-                    engine.setLowPass (9000.0, (double) 0.7071068f, fs, 1, channel);
-                    engine.setHighPass (200.0, (double) 0.7071068f, fs, 2, channel);
-                    engine.setHighPass (200.0, (double) 0.7071068f, fs, 3, channel);
-                }
-            }
+                reference.setUpFilters (false, false);
 
             const auto x = i < 48000 ? ((i / 24) % 2 == 0 ? amplitude : -amplitude) : 0.0;
             engine.processSample (x, -x, &left, &right, fs, 1.0, false, false);

@@ -3,6 +3,7 @@
 #include "processor/CasmiraAudioProcessor.h"
 #include "engine/LevelerEngine.h"
 #include "processor/MeasuringWindow.h"
+#include "processor/SideChainSettings.h"
 #include "TestSignals.h"
 
 #include <cmath>
@@ -37,15 +38,15 @@ struct ReferenceLeveller
 
     void setUpFilters (bool vocal, bool mono)
     {
-        const double q = (double) 0.7071068f;
-        const double lowPass = vocal ? 2000.0 : 9000.0, highPass = vocal ? 500.0 : 200.0;
+        const auto q = casmira::SideChainSettings::q;
+        const auto corners = casmira::SideChainSettings::cornersFor (vocal);
 
         for (int channel = 0; channel < (mono ? 1 : 2); ++channel)
         {
-            engine.setLowPass (lowPass, q, sampleRate, 0, channel);
-            engine.setLowPass (lowPass, q, sampleRate, 1, channel);
-            engine.setHighPass (highPass, q, sampleRate, 2, channel);
-            engine.setHighPass (highPass, q, sampleRate, 3, channel);
+            engine.setLowPass (corners.lowPassHz, q, sampleRate, 0, channel);
+            engine.setLowPass (corners.lowPassHz, q, sampleRate, 1, channel);
+            engine.setHighPass (corners.highPassHz, q, sampleRate, 2, channel);
+            engine.setHighPass (corners.highPassHz, q, sampleRate, 3, channel);
         }
     }
 

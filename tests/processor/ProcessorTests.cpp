@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <set>
+#include <iterator>
 #include <limits>
 #include <numeric>
 #include <thread>
@@ -138,6 +140,9 @@ struct RouteCase
     double expectedGain;
     int blockSize;
 };
+
+// The side chain's Q is 0.7071068 in single precision, widened: not 1/sqrt(2).
+static_assert (casmira::SideChainSettings::q == 0.7071068286895752);
 
 class ProcessorMatchesLeveller : public ::testing::TestWithParam<RouteCase> {};
 
@@ -295,8 +300,14 @@ TEST (Processor, MetersDescribeTheOutputPeakOfEachChannel)
 
     const auto lastBlockPeak = std::accumulate (left.end() - 4800, left.end(), 0.0,
                                                 [] (double m, double x) { return std::max (m, std::abs (x)); });
+    // The lamp whose lower edge is the highest one at or below the peak, counted from the bottom.
+    const double lampEdgesDb[] = { -48.0, -36.0, -24.0, -18.0, -12.0, -9.0, -6.0, -3.0, 0.0, 2.9 };
+    const auto peakDb = 20.0 * std::log10 (lastBlockPeak);
+    const auto expectedStep = 1.0 + (double) std::count_if (std::begin (lampEdgesDb), std::end (lampEdgesDb),
+                                                            [peakDb] (double edge) { return edge <= peakDb; });
+
+    EXPECT_EQ (processor->meterLevelLeft.load(), expectedStep) << "peak " << peakDb << " dB";
     EXPECT_EQ (processor->meterLevelLeft.load(), processor->meterIndexForLevel (lastBlockPeak));
-    EXPECT_EQ (processor->meterLevelLeft.load(), 10.0);
     EXPECT_EQ (processor->meterLevelRight.load(), 1.0);
 }
 

@@ -13,6 +13,7 @@
 #include "processor/CasmiraAudioProcessor.h"
 #include "engine/LevelerEngine.h"
 #include "processor/MeasuringWindow.h"
+#include "processor/SideChainSettings.h"
 #include "JuceStockChain.h"
 #include "RawVstPlugin.h"
 #include "TestSignals.h"
@@ -134,7 +135,8 @@ namespace
                  },
                  [engine, out] (const Material& m)
                  {
-                     const double q = (double) 0.7071068f;
+                     const auto corners = casmira::SideChainSettings::cornersFor (false);
+                     const auto q = casmira::SideChainSettings::q;
                      double* outLeft = out->data();
                      double* outRight = outLeft + blockSize;
 
@@ -144,8 +146,8 @@ namespace
                          for (int channel = 0; channel < 2; ++channel)
                              for (int stage = 0; stage < 2; ++stage)
                              {
-                                 engine->setLowPass (9000.0, q, sampleRate, stage, channel);
-                                 engine->setHighPass (200.0, q, sampleRate, stage + 2, channel);
+                                 engine->setLowPass (corners.lowPassHz, q, sampleRate, stage, channel);
+                                 engine->setHighPass (corners.highPassHz, q, sampleRate, stage + 2, channel);
                              }
 
                          for (int i = 0; i < n; ++i)
