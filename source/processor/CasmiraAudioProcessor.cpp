@@ -46,7 +46,7 @@ CasmiraAudioProcessor::CasmiraAudioProcessor()
     enableParameter = enable.get();
     addParameter (enable.release());
 
-    // Made with the framework's plain range constructor, which also fixes the two-decimal text
+    // Made with juce::AudioParameterFloat's plain range constructor, which also fixes the two-decimal text
     // hosts show; the range is then narrowed to a 0.001 grid so values snap finer than they read.
     auto level = std::make_unique<ClampedParameterFloat> (juce::ParameterID { casmira::ParameterIds::level, 1 }, casmira::ParameterNames::level,
                                                           0.0f, 1.0f, 0.5f);

@@ -57,7 +57,7 @@ public:
     double meterIndexForLevel (double peakMagnitude) const;
 
     //==============================================================================
-    // Owned by the framework once added; the editor reads them.
+    // Owned by juce::AudioProcessor once added; the editor reads them.
     juce::AudioParameterBool* enableParameter = nullptr;
     juce::AudioParameterBool* vocalModeParameter = nullptr;
     juce::AudioParameterFloat* levelParameter = nullptr;

@@ -4,7 +4,7 @@
 
 namespace
 {
-    // The framework keeps setValue() and the stored value private to its parameter classes, and a
+    // JUCE keeps setValue() and the stored value private to its parameter classes, and a
     // call of the base setValue() through a member pointer would come straight back here. An
     // explicit instantiation may name private members, which gives a pointer to the stored value.
     template <typename Tag, typename Tag::Type member>

@@ -4,10 +4,10 @@
 
 //==============================================================================
 /**
-    The framework's parameters store whatever value a host sends, NaN and infinities included,
+    juce::AudioParameterBool and juce::AudioParameterFloat store whatever value a host sends, NaN and infinities included,
     and hand it on to the audio, the editor and the state record. These two keep every value a
     host, the editor or a restored record gives them inside 0..1: a NaN leaves the parameter as
-    it was, anything else is clamped. Values in range behave exactly as the framework's own.
+    it was, anything else is clamped. Values in range behave exactly as in the framework's own classes.
 */
 class ClampedParameterBool  : public juce::AudioParameterBool
 {

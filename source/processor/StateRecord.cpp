@@ -1,4 +1,4 @@
-// The state record hosts keep in their projects: the framework's XML block holding one
+// The state record hosts keep in their projects: juce::AudioProcessor::copyXmlToBinary's block holding one
 // element with the three parameter values. Its layout binds every project ever saved.
 
 #include "processor/CasmiraAudioProcessor.h"
@@ -17,7 +17,7 @@ namespace
         return parameter.get() ? 1.0 : 0.0;
     }
 
-    /** The text of a block as the framework's reader takes it: more than 8 bytes, a positive
+    /** The text of a block as juce::AudioProcessor::getXmlFromBinary takes it: more than 8 bytes, a positive
         length, up to the first zero byte. Empty when there is none.
     */
     const char* textOf (const void* data, int sizeInBytes, int& length)
@@ -40,7 +40,7 @@ namespace
     }
 
     /** Whether a whole record ends here: the text, less trailing white space, ends with the
-        close of a tag. The framework's parser closes whatever is still open when the text runs
+        close of a tag. juce::XmlDocument closes whatever is still open when the text runs
         out, so a record cut short (a damaged project, a length field too small, a stray zero
         byte) would still give an element, and an attribute cut inside its quotes would read as
         empty text, that is 0: processing off or the level at its bottom.
@@ -53,7 +53,7 @@ namespace
         return length > 0 && text[length - 1] == '>';
     }
 
-    /** Whether the framework's parser can be given this text without harm, in one linear pass.
+    /** Whether juce::XmlDocument can be given this text without harm, in one linear pass.
 
         Refused, since no record of ours holds them: declarations (`<!DOCTYPE`, `<!ENTITY`, ...),
         whose entities juce::XmlDocument expands recursively and rescans for every reference, so
@@ -140,7 +140,7 @@ namespace
         return true;
     }
 
-    /** Whether a block's text may go to the framework's parser at all.
+    /** Whether a block's text may go to juce::XmlDocument at all.
 
         Besides a whole record and a safe structure, the text must be UTF-8: the parser steps over
         a multi-byte character by its first byte alone, so a character cut short at the end would
@@ -197,7 +197,7 @@ namespace
 
     /** Sets one parameter from its attribute, announcing it to the host whether it changed or not.
         A missing attribute re-applies the current value; so does text that reads as not-a-number
-        or that the framework cannot read safely. What is handed over lies within 0..1, so the
+        or that juce::CharacterFunctions::readDoubleValue cannot read safely. What is handed over lies within 0..1, so the
         host is never told a value outside the parameter's range.
     */
     void restore (juce::AudioProcessorParameter& parameter, const juce::XmlElement& xml,
