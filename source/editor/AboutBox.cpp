@@ -2,6 +2,9 @@
 
 #include <array>
 
+namespace casmira
+{
+
 namespace AboutBox
 {
     namespace
@@ -151,3 +154,5 @@ namespace AboutBox
         }), true);
     }
 }
+
+} // namespace casmira

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     The about box and, while a newer version is flagged, the prompt before it that
@@ -46,3 +49,5 @@ namespace AboutBox
     */
     void show (bool updateFlagged, const juce::String& displayLanguage, BrowserLauncher);
 }
+
+} // namespace casmira

@@ -7,6 +7,9 @@
 #include "editor/InterfaceTypeface.h"
 #include "editor/UpdateCheck.h"
 
+namespace casmira
+{
+
 namespace
 {
     constexpr int tickIntervalMs = 50;
@@ -182,3 +185,5 @@ void CasmiraAudioProcessorEditor::showAboutBox()
     // The language is asked afresh at every click, and the flag read once, now.
     AboutBox::show (updateAvailable->isSet.load(), DisplayLanguage::current(), AboutBox::launchInDefaultBrowser);
 }
+
+} // namespace casmira

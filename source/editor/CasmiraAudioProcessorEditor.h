@@ -6,6 +6,9 @@
 
 #include <memory>
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     The plug-in's window: a fixed 256 x 480 face drawn from the embedded pictures,
@@ -80,3 +83,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CasmiraAudioProcessorEditor)
 };
+
+} // namespace casmira

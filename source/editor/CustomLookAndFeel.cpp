@@ -2,6 +2,9 @@
 
 #include "editor/EditorPictures.h"
 
+namespace casmira
+{
+
 namespace
 {
     /** Every look starts here: pictures are never smoothed, and a translucent colour left
@@ -93,3 +96,5 @@ void CustomLookAndFeel_NoticationBtn::drawImageButton (juce::Graphics& g, juce::
     g.fillRect (juce::Rectangle<float> (10.0f, 4.0f, 4.0f, 10.0f));
     g.fillRect (juce::Rectangle<float> (10.0f, 17.0f, 4.0f, 4.0f));
 }
+
+} // namespace casmira

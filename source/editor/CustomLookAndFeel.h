@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     Draws the level slider as its thumb picture alone, so the editor's background
@@ -53,3 +56,5 @@ struct CustomLookAndFeel_NoticationBtn  : public CustomLookAndFeel
                           const juce::Colour& overlayColour, float imageOpacity,
                           juce::ImageButton&) override;
 };
+
+} // namespace casmira

@@ -1,5 +1,8 @@
 #include "editor/DisplayLanguage.h"
 
+namespace casmira
+{
+
 namespace DisplayLanguage
 {
     namespace
@@ -68,3 +71,5 @@ namespace DisplayLanguage
        #endif
     }
 }
+
+} // namespace casmira

@@ -4,6 +4,9 @@
 
 #include <functional>
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     The user-interface language as a code such as "ja-JP", "zh-CN" or "en-US":
@@ -30,3 +33,5 @@ namespace DisplayLanguage
     /** The display language of this process, read afresh at each call. */
     juce::String current();
 }
+
+} // namespace casmira

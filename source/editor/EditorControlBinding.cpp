@@ -1,5 +1,8 @@
 #include "editor/CasmiraAudioProcessorEditor.h"
 
+namespace casmira
+{
+
 namespace
 {
     bool isOn (const juce::AudioProcessorParameter& onOffParameter)
@@ -106,3 +109,5 @@ juce::AudioParameterBool* CasmiraAudioProcessorEditor::findBoolParameterByName (
 {
     return findParameterNamedLike<juce::AudioParameterBool> (ownerProcessor, button);
 }
+
+} // namespace casmira

@@ -5,6 +5,9 @@
 
 #include <charconv>
 
+namespace casmira
+{
+
 namespace
 {
     constexpr int lampsPerStrip = 11;
@@ -98,3 +101,5 @@ void CasmiraAudioProcessorEditor::drawReadoutGlyph (juce::Graphics& g, int x, ch
     g.drawImage (strip, x, FaceLayout::readoutTop, strip.getWidth(), rowHeight,
                  0, digitStripRow (character) * rowHeight, strip.getWidth(), rowHeight);
 }
+
+} // namespace casmira

@@ -2,6 +2,9 @@
 
 #include <CasmiraPictures.h>
 
+namespace casmira
+{
+
 namespace EditorPictures
 {
     using juce::ImageCache;
@@ -16,3 +19,5 @@ namespace EditorPictures
     juce::Image sliderThumb()     { return ImageCache::getFromMemory (CasmiraPictures::slider_thumb_png, CasmiraPictures::slider_thumb_pngSize); }
     juce::Image logo()            { return ImageCache::getFromMemory (CasmiraPictures::logo_png, CasmiraPictures::logo_pngSize); }
 }
+
+} // namespace casmira

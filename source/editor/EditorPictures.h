@@ -2,6 +2,9 @@
 
 #include <juce_graphics/juce_graphics.h>
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     The face's embedded pictures, fetched through the framework's image cache.
@@ -22,3 +25,5 @@ namespace EditorPictures
     juce::Image sliderThumb();
     juce::Image logo();
 }
+
+} // namespace casmira

@@ -1,5 +1,8 @@
 #pragma once
 
+namespace casmira
+{
+
 /**
     Where things sit on the fixed 256 x 480 face, in editor pixels from its top-left corner.
 
@@ -32,3 +35,5 @@ namespace FaceLayout
     constexpr Point badge { 226, 6 };
     constexpr int badgeSize = 24;
 }
+
+} // namespace casmira

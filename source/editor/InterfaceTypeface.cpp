@@ -1,5 +1,8 @@
 #include "editor/InterfaceTypeface.h"
 
+namespace casmira
+{
+
 namespace InterfaceTypeface
 {
     namespace
@@ -65,3 +68,5 @@ namespace InterfaceTypeface
             juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (chosen);
     }
 }
+
+} // namespace casmira

@@ -2,6 +2,9 @@
 
 #include <juce_gui_basics/juce_gui_basics.h>
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     The process-wide default sans-serif typeface that the editor picks for Chinese and
@@ -27,3 +30,5 @@ namespace InterfaceTypeface
     */
     void applyFor (const juce::String& displayLanguage);
 }
+
+} // namespace casmira

@@ -10,6 +10,9 @@
  #define CASMIRA_HOLDS_MODULE 0
 #endif
 
+namespace casmira
+{
+
 ModuleReference ModuleReference::toThisModule()
 {
    #if CASMIRA_HOLDS_MODULE
@@ -67,3 +70,5 @@ void ModuleReference::releaseWhenThreadEnds()
     handle = nullptr;
    #endif
 }
+
+} // namespace casmira

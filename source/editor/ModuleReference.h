@@ -1,5 +1,8 @@
 #pragma once
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     A reference of its own to the shared library that holds the plug-in's code, so that
@@ -40,3 +43,5 @@ private:
     ModuleReference (const ModuleReference&) = delete;
     ModuleReference& operator= (const ModuleReference&) = delete;
 };
+
+} // namespace casmira

@@ -8,6 +8,9 @@
  #include <curl/curl.h>
 #endif
 
+namespace casmira
+{
+
 RunningUpdateChecks& RunningUpdateChecks::get()
 {
     // Statics are torn down in the reverse order of their making. The libraries' exit handlers
@@ -62,3 +65,5 @@ RunningUpdateChecks::~RunningUpdateChecks()
     while (count.load() > 0 && std::chrono::steady_clock::now() < giveUp)
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
 }
+
+} // namespace casmira

@@ -6,6 +6,9 @@
 #include <mutex>
 #include <vector>
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     The update checks of this process that have not ended yet, and the requests they
@@ -56,3 +59,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE (RunningUpdateChecks)
 };
+
+} // namespace casmira

@@ -6,6 +6,9 @@
 #include <system_error>
 #include <thread>
 
+namespace casmira
+{
+
 #ifndef CASMIRA_UPDATE_ROOT
  #error "CASMIRA_UPDATE_ROOT must name the update server's root address"
 #endif
@@ -178,3 +181,5 @@ namespace UpdateCheck
         }
     }
 }
+
+} // namespace casmira

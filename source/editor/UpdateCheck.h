@@ -4,6 +4,9 @@
 
 #include <juce_core/juce_core.h>
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     Asks the maker's update server, once per editor and in the background, whether a
@@ -44,3 +47,5 @@ namespace UpdateCheck
     /** How many background checks have started and not yet finished. */
     int checksInFlight();
 }
+
+} // namespace casmira

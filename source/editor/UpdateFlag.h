@@ -3,6 +3,9 @@
 #include <atomic>
 #include <memory>
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     Whether the maker has published a newer version: shared between an editor and
@@ -17,3 +20,5 @@ struct UpdateFlag
 
 /** The editor's and the update check's common handle on one flag. */
 using SharedUpdateFlag = std::shared_ptr<UpdateFlag>;
+
+} // namespace casmira

@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstddef>
 
+namespace casmira
+{
+
 // The two dynamics stages run twice per frame; as calls they cost more than a fifth of the frame
 // (spilled state, outputs through memory), so they are folded into processSample.
 #if defined (__GNUC__)
@@ -407,3 +410,5 @@ CASMIRA_ALWAYS_INLINE void LevelerEngine::runDynamicsStage (int stage, double th
     *outputRight = gainRight * xR;
     *outputLeft = xL * gainLeft;
 }
+
+} // namespace casmira

@@ -3,6 +3,9 @@
 #include <cstdint>
 #include <memory>
 
+namespace casmira
+{
+
 /**
     The automatic leveller: a band-limited side chain measures how much signal is
     present, a presence envelope turns that into a boost of up to 11 (about 4.16 in
@@ -126,3 +129,5 @@ private:
 
     int32_t effectiveWindowLength() const noexcept   { return windowLength < 1 ? 1 : windowLength; }
 };
+
+} // namespace casmira

@@ -12,6 +12,9 @@
 #include <limits>
 #include <type_traits>
 
+namespace casmira
+{
+
 namespace
 {
     /** A subnormal sample becomes +0; everything else, zeros and NaN included, stays as it is.
@@ -32,7 +35,7 @@ namespace
     /** The level law as a gain factor: 10^(dB/20), evaluated through exp with the caller's ln 10. */
     double outputGainFor (double level, double ln10)
     {
-        return std::exp ((casmira::levelToDecibels (level) / 20.0) * ln10);
+        return std::exp ((levelToDecibels (level) / 20.0) * ln10);
     }
 }
 
@@ -42,19 +45,19 @@ CasmiraAudioProcessor::CasmiraAudioProcessor()
                                        .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       engine (std::make_unique<LevelerEngine>())
 {
-    auto enable = std::make_unique<ClampedParameterBool> (juce::ParameterID { casmira::ParameterIds::enable, 1 }, casmira::ParameterNames::enable, true);
+    auto enable = std::make_unique<ClampedParameterBool> (juce::ParameterID { ParameterIds::enable, 1 }, ParameterNames::enable, true);
     enableParameter = enable.get();
     addParameter (enable.release());
 
     // Made with juce::AudioParameterFloat's plain range constructor, which also fixes the two-decimal text
     // hosts show; the range is then narrowed to a 0.001 grid so values snap finer than they read.
-    auto level = std::make_unique<ClampedParameterFloat> (juce::ParameterID { casmira::ParameterIds::level, 1 }, casmira::ParameterNames::level,
+    auto level = std::make_unique<ClampedParameterFloat> (juce::ParameterID { ParameterIds::level, 1 }, ParameterNames::level,
                                                           0.0f, 1.0f, 0.5f);
     level->range = juce::NormalisableRange<float> (0.0f, 1.0f, 0.001f, 1.0f, false);
     levelParameter = level.get();
     addParameter (level.release());
 
-    auto vocal = std::make_unique<ClampedParameterBool> (juce::ParameterID { casmira::ParameterIds::vocalMode, 1 }, casmira::ParameterNames::vocalMode, false);
+    auto vocal = std::make_unique<ClampedParameterBool> (juce::ParameterID { ParameterIds::vocalMode, 1 }, ParameterNames::vocalMode, false);
     vocalModeParameter = vocal.get();
     addParameter (vocal.release());
 
@@ -204,8 +207,8 @@ template void CasmiraAudioProcessor::process (juce::AudioBuffer<double>&);
 
 void CasmiraAudioProcessor::setUpSideChainFilters (const BlockSettings& block)
 {
-    const auto corners = casmira::SideChainSettings::cornersFor (block.vocal);
-    const auto sideChainQ = casmira::SideChainSettings::q;
+    const auto corners = SideChainSettings::cornersFor (block.vocal);
+    const auto sideChainQ = SideChainSettings::q;
     const auto fs = block.sampleRate;
 
     engine->setLowPass (corners.lowPassHz, sideChainQ, fs, 0, 0);
@@ -288,3 +291,5 @@ double CasmiraAudioProcessor::meterIndexForLevel (double peakMagnitude) const
 
     return step;
 }
+
+} // namespace casmira

@@ -5,6 +5,9 @@
 #include <atomic>
 #include <memory>
 
+namespace casmira
+{
+
 class LevelerEngine;
 
 //==============================================================================
@@ -91,3 +94,5 @@ private:
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CasmiraAudioProcessor)
 };
+
+} // namespace casmira

@@ -2,6 +2,9 @@
 
 #include <cmath>
 
+namespace casmira
+{
+
 namespace
 {
     // JUCE keeps setValue() and the stored value private to its parameter classes, and a
@@ -42,3 +45,5 @@ void ClampedParameterFloat::setValue (float newValue)
     this->*storedValueOf (FloatValue {}) = convertFrom0to1 (clampedToUnitRange (newValue));
     valueChanged (get());
 }
+
+} // namespace casmira

@@ -2,6 +2,9 @@
 
 #include <juce_audio_processors/juce_audio_processors.h>
 
+namespace casmira
+{
+
 //==============================================================================
 /**
     juce::AudioParameterBool and juce::AudioParameterFloat store whatever value a host sends, NaN and infinities included,
@@ -29,3 +32,5 @@ public:
 private:
     void setValue (float newValue) override;
 };
+
+} // namespace casmira

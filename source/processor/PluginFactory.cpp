@@ -3,5 +3,5 @@
 /** The format wrappers create one processor per plug-in instance through this. */
 juce::AudioProcessor* JUCE_CALLTYPE createPluginFilter()
 {
-    return new CasmiraAudioProcessor();
+    return new casmira::CasmiraAudioProcessor();
 }

@@ -8,6 +8,9 @@
 #include <cmath>
 #include <cstring>
 
+namespace casmira
+{
+
 namespace
 {
     const char* const stateTag = "MYPLUGINSETTINGS";
@@ -223,9 +226,9 @@ namespace
 void CasmiraAudioProcessor::getStateInformation (juce::MemoryBlock& destData)
 {
     juce::XmlElement xml (stateTag);
-    xml.setAttribute (casmira::ParameterIds::enable, enableParameter->get() ? 1 : 0);
-    xml.setAttribute (casmira::ParameterIds::level, (double) levelParameter->get());
-    xml.setAttribute (casmira::ParameterIds::vocalMode, vocalModeParameter->get() ? 1 : 0);
+    xml.setAttribute (ParameterIds::enable, enableParameter->get() ? 1 : 0);
+    xml.setAttribute (ParameterIds::level, (double) levelParameter->get());
+    xml.setAttribute (ParameterIds::vocalMode, vocalModeParameter->get() ? 1 : 0);
     copyXmlToBinary (xml, destData);
 }
 
@@ -239,9 +242,9 @@ void CasmiraAudioProcessor::setStateInformation (const void* data, int sizeInByt
     if (xml == nullptr || ! xml->hasTagName (stateTag))
         return;
 
-    restore (*enableParameter, *xml, casmira::ParameterIds::enable, switchValueOf (*enableParameter));
-    restore (*levelParameter, *xml, casmira::ParameterIds::level, (double) levelParameter->get());
-    restore (*vocalModeParameter, *xml, casmira::ParameterIds::vocalMode, switchValueOf (*vocalModeParameter));
+    restore (*enableParameter, *xml, ParameterIds::enable, switchValueOf (*enableParameter));
+    restore (*levelParameter, *xml, ParameterIds::level, (double) levelParameter->get());
+    restore (*vocalModeParameter, *xml, ParameterIds::vocalMode, switchValueOf (*vocalModeParameter));
 }
 
 void CasmiraAudioProcessor::getCurrentProgramStateInformation (juce::MemoryBlock& destData)
@@ -253,3 +256,5 @@ void CasmiraAudioProcessor::setCurrentProgramStateInformation (const void* data,
 {
     setStateInformation (data, sizeInBytes);
 }
+
+} // namespace casmira

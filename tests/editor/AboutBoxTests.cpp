@@ -3,9 +3,11 @@
 #include "EditorTestSupport.h"
 #include "editor/AboutBox.h"
 
+namespace casmira::test
+{
+
 namespace
 {
-    using namespace editortest;
     using AboutBox::Language;
 
     juce::String utf8 (const char* text)     { return juce::String (juce::CharPointer_UTF8 (text)); }
@@ -14,7 +16,7 @@ namespace
     juce::AlertWindow* theAlert()
     {
         pumpMessages (50);
-        const auto alerts = editortest::alertWindowsOnDesktop();
+        const auto alerts = alertWindowsOnDesktop();
         return alerts.size() == 1 ? alerts.front() : nullptr;
     }
 
@@ -142,11 +144,11 @@ protected:
 
     void TearDown() override
     {
-        for (auto* alert : editortest::alertWindowsOnDesktop())
+        for (auto* alert : alertWindowsOnDesktop())
             alert->exitModalState (0);
 
         pumpMessages (100);
-        EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
+        EXPECT_TRUE (alertWindowsOnDesktop().empty());
     }
 
     /** Closes the about box the way a user does, and checks that nothing follows it. */
@@ -159,7 +161,7 @@ protected:
         EXPECT_EQ (buttonTexts (*about), juce::StringArray { "  OK  " });
 
         press (*about, "  OK  ");
-        EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
+        EXPECT_TRUE (alertWindowsOnDesktop().empty());
     }
 
     BrowserRecorder browser;
@@ -218,7 +220,7 @@ TEST_F (AboutBoxDialogs, EscapeAndReturnCloseTheAboutBoxToo)
         ASSERT_NE (about, nullptr);
         static_cast<juce::Component*> (about)->keyPressed (juce::KeyPress (key));
         pumpMessages (50);
-        EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
+        EXPECT_TRUE (alertWindowsOnDesktop().empty());
     }
 }
 
@@ -249,3 +251,5 @@ TEST_F (AboutBoxDialogs, EachLanguageGetsItsOwnWindows)
         expectAboutBoxThenNothing (utf8 (c.aboutTitle));
     }
 }
+
+} // namespace casmira::test

@@ -3,9 +3,11 @@
 #include "EditorDriving.h"
 #include "LoopbackHttpServer.h"
 
+namespace casmira::test
+{
+
 namespace
 {
-    using namespace editortest;
     using Event = HostRecorder::Event;
 
     constexpr int enableIndex = 0, levelIndex = 1, vocalIndex = 2;
@@ -262,3 +264,5 @@ TEST_F (ControlBinding, OnlyTheFirstParameterNamedLikeAControlCounts)
     m.click (vocalCentre);
     EXPECT_EQ (host.events.size(), 3u) << "the clicks do reach the editor";
 }
+
+} // namespace casmira::test

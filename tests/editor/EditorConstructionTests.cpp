@@ -4,9 +4,11 @@
 
 #include <cstdlib>
 
+namespace casmira::test
+{
+
 namespace
 {
-    using namespace editortest;
 
     /** Sets locale variables for one scope and restores what was there. */
     struct ScopedLocale
@@ -175,3 +177,5 @@ TEST (EditorConstruction, DisplayLanguageSetsTheDefaultTypefaceZhBeforeJa)
         EXPECT_EQ (defaultSansSerifFamily(), expected) << locale;
     }
 }
+
+} // namespace casmira::test

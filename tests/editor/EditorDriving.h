@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace editortest
+namespace casmira::test
 {
     //==============================================================================
     /** What a host hears from a processor: values and change gestures, in order. */

@@ -4,9 +4,11 @@
 
 #include "../processor/ProcessorFixture.h"
 
+namespace casmira::test
+{
+
 namespace
 {
-    using namespace editortest;
 
     const Rgb green { 131, 232, 123 }, yellow { 255, 220, 99 }, red { 255, 100, 91 };
     constexpr int meterColumns[] = { 47, 117 };
@@ -204,7 +206,7 @@ TEST (EditorFace, MonoProcessorShowsTheSameStepInBothColumns)
     face.processor = std::move (prepared.processor);
 
     juce::AudioBuffer<float> block (1, 512);
-    const auto signal = testsignals::sine (48000.0, 512, 1000.0, 0.3);
+    const auto signal = sine (48000.0, 512, 1000.0, 0.3);
 
     for (int i = 0; i < 512; ++i)
         block.setSample (0, i, (float) signal[(size_t) i]);
@@ -295,3 +297,5 @@ TEST (EditorFace, BadgeIsHiddenAtOpeningAndShowsOverTheLogoWhenVisible)
     EXPECT_EQ (shown.getPixelAt (226 + 12, 6 + 6), juce::Colour (0xffffffff));
     EXPECT_TRUE (badgeArea.contains (differenceBounds (hidden, shown)));
 }
+
+} // namespace casmira::test

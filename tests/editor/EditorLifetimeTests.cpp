@@ -12,9 +12,11 @@
 #include <atomic>
 #include <thread>
 
+namespace casmira::test
+{
+
 namespace
 {
-    using namespace editortest;
 
     std::size_t heapInUse()
     {
@@ -63,7 +65,7 @@ TEST_P (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingB
     {
         juce::AudioBuffer<float> block (2, 256);
         juce::MidiBuffer midi;
-        const auto signal = testsignals::speechLike (48000.0, 256, 0.5, 7);
+        const auto signal = speechLike (48000.0, 256, 0.5, 7);
 
         while (running.load())
         {
@@ -126,3 +128,5 @@ TEST_P (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingB
     // would grow the heap by far more than this over 300 rounds.
     EXPECT_LT (after, before + 64 * 1024) << "heap grew from " << before << " to " << after << " bytes";
 }
+
+} // namespace casmira::test

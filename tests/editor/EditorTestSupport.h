@@ -14,7 +14,7 @@ namespace juce
     bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 }
 
-namespace editortest
+namespace casmira::test
 {
     /** Dispatches every pending message, then goes on dispatching for about the given time. */
     inline void pumpMessages (int milliseconds)

@@ -15,6 +15,9 @@
 #include <mutex>
 #include <thread>
 
+namespace casmira::test
+{
+
 namespace
 {
     using Reply = LoopbackHttpServer::Reply;
@@ -54,10 +57,10 @@ namespace
     protected:
         void SetUp() override
         {
-            if (! editortest::haveDisplay())
+            if (! haveDisplay())
                 GTEST_SKIP() << "needs an X display: run under scripts/with-display.sh";
 
-            ASSERT_NE (editortest::loopbackUpdatePort(), 0) << "configure test builds with -DCASMIRA_UPDATE_ROOT=http://127.0.0.1:<port>/";
+            ASSERT_NE (loopbackUpdatePort(), 0) << "configure test builds with -DCASMIRA_UPDATE_ROOT=http://127.0.0.1:<port>/";
             ASSERT_NE (host.display, nullptr);
         }
 
@@ -77,7 +80,7 @@ namespace
 TEST_F (EditorThroughBinary, UnloadingTheBinaryWhileItsCheckAwaitsTheAnswerIsSafe)
 {
     LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return Reply { 202, {}, 1500 }; },
-                               editortest::loopbackUpdatePort());
+                               loopbackUpdatePort());
     ASSERT_TRUE (server.isListening());
 
     {
@@ -104,7 +107,7 @@ namespace
     /** What a VST2 host hears through its callback: gestures and automated values, in order. */
     struct HostCallbackRecord
     {
-        std::vector<editortest::HostRecorder::Event> events;
+        std::vector<HostRecorder::Event> events;
 
         RawVstPlugin::HostCallback callback()
         {
@@ -154,7 +157,7 @@ struct FakePointer
 TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnChanges)
 {
     LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return Reply { 200, {}, 0 }; },
-                               editortest::loopbackUpdatePort());
+                               loopbackUpdatePort());
 
     HostCallbackRecord record;
     auto plugin = load (record.callback());
@@ -163,7 +166,7 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
     idleFor (*plugin, 300);
 
-    using Event = editortest::HostRecorder::Event;
+    using Event = HostRecorder::Event;
     FakePointer pointer { host.display, host.window };
 
     // A click on the enable switch: its new state inside one gesture.
@@ -277,7 +280,7 @@ namespace
 TEST_F (EditorThroughBinary, AnyValueFromTheHostLeavesTheEditorAnsweringAndTheAudioFinite)
 {
     LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return Reply { 404, {}, 0 }; },
-                               editortest::loopbackUpdatePort());
+                               loopbackUpdatePort());
 
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
@@ -334,3 +337,5 @@ TEST_F (EditorThroughBinary, AnyValueFromTheHostLeavesTheEditorAnsweringAndTheAu
         }
     }
 }
+
+} // namespace casmira::test

@@ -3,9 +3,11 @@
 #include "EditorDriving.h"
 #include "LoopbackHttpServer.h"
 
+namespace casmira::test
+{
+
 namespace
 {
-    using namespace editortest;
     using Reply = LoopbackHttpServer::Reply;
 
     const juce::Point<float> logoCentre { 150.0f, 40.0f };
@@ -41,7 +43,7 @@ namespace
         {
             face.close();
 
-            for (auto* alert : editortest::alertWindowsOnDesktop())
+            for (auto* alert : alertWindowsOnDesktop())
                 alert->exitModalState (0);
 
             pumpMessages (100);
@@ -82,17 +84,17 @@ TEST_F (EditorUpdate, A202ShowsTheBadgeAndEitherButtonPromptsBeforeTheAboutBox)
         Mouse { *face.editor }.click (where);
         pumpMessages (50);
 
-        auto alerts = editortest::alertWindowsOnDesktop();
+        auto alerts = alertWindowsOnDesktop();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::WarningIcon) << "the prompt comes first";
 
         pressButton (*alerts.front(), 1);   // "no": nothing opens
 
-        alerts = editortest::alertWindowsOnDesktop();
+        alerts = alertWindowsOnDesktop();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon);
         pressButton (*alerts.front(), 0);
-        EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
+        EXPECT_TRUE (alertWindowsOnDesktop().empty());
     }
 
     // The prompt's answers leave the flag, so the badge stays.
@@ -114,7 +116,7 @@ TEST_F (EditorUpdate, OtherAnswersLeaveTheBadgeHiddenAndTheAboutBoxComesAlone)
 
         Mouse { *face.editor }.click (logoCentre);
         pumpMessages (50);
-        auto alerts = editortest::alertWindowsOnDesktop();
+        auto alerts = alertWindowsOnDesktop();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon);
         pressButton (*alerts.front(), 0);
@@ -168,14 +170,16 @@ TEST_F (EditorUpdate, ClosingTheEditorUnderAnOpenDialogLetsTheDialogsRunOn)
     face.close();
     pumpMessages (150);
 
-    auto alerts = editortest::alertWindowsOnDesktop();
+    auto alerts = alertWindowsOnDesktop();
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     pressButton (*alerts.front(), 1);
 
-    alerts = editortest::alertWindowsOnDesktop();
+    alerts = alertWindowsOnDesktop();
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon);
     pressButton (*alerts.front(), 0);
-    EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
+    EXPECT_TRUE (alertWindowsOnDesktop().empty());
 }
+
+} // namespace casmira::test

@@ -5,6 +5,9 @@
 
 #include <map>
 
+namespace casmira::test
+{
+
 namespace
 {
     using Environment = std::map<std::string, std::string>;
@@ -115,7 +118,7 @@ TEST (InterfaceTypeface, TheNamedTypefaceWhenInstalledElseOneWithTheGlyphsElseNo
 
 TEST (InterfaceTypeface, ChineseAndJapaneseNeverLeaveTheDefaultFontBlank)
 {
-    editortest::ScopedDefaultSansSerif restorer;
+    ScopedDefaultSansSerif restorer;
     const auto latinInk = inkOf ("Version:2.5.4");
     ASSERT_GT (latinInk, 50);
 
@@ -130,17 +133,19 @@ TEST (InterfaceTypeface, ChineseAndJapaneseNeverLeaveTheDefaultFontBlank)
             continue;   // No typeface with these glyphs is installed; the default stays.
 
         EXPECT_GT (inkOf (juce::String (juce::CharPointer_UTF8 ("\xe3\x81\xaf\xe3\x81\x84 \xe6\x98\xaf\xe7\x9a\x84"))), 50)
-            << "set " << editortest::defaultSansSerifFamily();
+            << "set " << defaultSansSerifFamily();
     }
 }
 
 TEST (InterfaceTypeface, OtherLanguagesLeaveTheDefaultAlone)
 {
-    editortest::ScopedDefaultSansSerif restorer ("DejaVu Sans");
+    ScopedDefaultSansSerif restorer ("DejaVu Sans");
 
     for (const auto* language : { "en-US", "de-DE", "ko-KR", "en", "" })
     {
         InterfaceTypeface::applyFor (language);
-        EXPECT_EQ (editortest::defaultSansSerifFamily(), "DejaVu Sans") << language;
+        EXPECT_EQ (defaultSansSerifFamily(), "DejaVu Sans") << language;
     }
 }
+
+} // namespace casmira::test

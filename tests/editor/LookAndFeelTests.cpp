@@ -2,9 +2,11 @@
 #include "EditorTestSupport.h"
 #include "editor/EditorPictures.h"
 
+namespace casmira::test
+{
+
 namespace
 {
-    using namespace editortest;
 
     juce::Image snapshotOf (juce::Component& component)
     {
@@ -129,3 +131,5 @@ TEST (LookAndFeel, BadgeIsARedDiscWithAWhiteMarkInEveryState)
     badge->setToggleState (false, juce::dontSendNotification);
     EXPECT_TRUE (differenceBounds (normal, snapshotOf (*badge)).isEmpty()) << "toggled off";
 }
+
+} // namespace casmira::test

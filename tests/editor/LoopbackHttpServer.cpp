@@ -9,6 +9,9 @@
 #include <chrono>
 #include <sstream>
 
+namespace casmira::test
+{
+
 namespace
 {
     int listenOn (int port, int& boundPort)
@@ -234,3 +237,5 @@ int LoopbackHttpServer::refusedPort()
 
     return port;
 }
+
+} // namespace casmira::test

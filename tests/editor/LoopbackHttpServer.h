@@ -8,6 +8,9 @@
 #include <thread>
 #include <vector>
 
+namespace casmira::test
+{
+
 //==============================================================================
 /**
     A tiny HTTP/1.1 server on 127.0.0.1 for the update-check tests: one connection at a
@@ -77,3 +80,5 @@ private:
 
     std::thread worker;
 };
+
+} // namespace casmira::test

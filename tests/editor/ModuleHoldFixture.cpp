@@ -1,5 +1,5 @@
 // A library that leaves a thread running, held the way the plug-in holds itself for its
-// update check. Built without unique symbols, so that, unlike the plug-in, it can unload.
+// update check. Small and built without unique symbols, so that it unloads as soon as it may.
 #include "editor/ModuleReference.h"
 
 #include <atomic>
@@ -8,7 +8,7 @@
 
 extern "C" __attribute__ ((visibility ("default"))) bool startHeldThread (std::atomic<int>* gate)
 {
-    auto module = ModuleReference::toThisModule();
+    auto module = casmira::ModuleReference::toThisModule();
 
     if (! module.isHeld())
         return false;

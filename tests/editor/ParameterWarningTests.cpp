@@ -2,9 +2,11 @@
 // these tests run on a display (ctest label "display", scripts/with-display.sh).
 #include "EditorTestSupport.h"
 
+namespace casmira::test
+{
+
 namespace
 {
-    using namespace editortest;
 
     /** Records every alert window the framework builds while it is the default look. */
     struct RecordingLookAndFeel  : public juce::LookAndFeel_V4
@@ -119,3 +121,5 @@ TEST_F (ParameterWarnings, ParametersOfOtherKindsGetNeitherBoxNorControl)
     EXPECT_TRUE (recorder.alerts.empty());
     EXPECT_TRUE (alertWindowsOnDesktop().empty());
 }
+
+} // namespace casmira::test

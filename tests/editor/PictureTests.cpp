@@ -4,9 +4,11 @@
 
 #include <CasmiraPictures.h>
 
+namespace casmira::test
+{
+
 namespace
 {
-    using namespace editortest;
 
     struct PictureHeader
     {
@@ -166,3 +168,5 @@ TEST (Pictures, GlyphsTogglesAndThumbCarryTheirMarks)
     EXPECT_EQ (thumb.getPixelAt (27, 36).getAlpha(), 255);
     EXPECT_TRUE (colourNear (thumb.getPixelAt (27, 20), { 125, 127, 131 }));
 }
+
+} // namespace casmira::test

@@ -9,7 +9,7 @@ int main (int argc, char** argv)
     if (argc != 2)
         return 2;
 
-    UpdateCheck::startInBackground (std::make_shared<UpdateFlag>(), argv[1]);
+    casmira::UpdateCheck::startInBackground (std::make_shared<casmira::UpdateFlag>(), argv[1]);
 
     char ignored;
 

@@ -14,6 +14,9 @@
 
 extern char** environ;
 
+namespace casmira::test
+{
+
 namespace
 {
     using Reply = LoopbackHttpServer::Reply;
@@ -306,3 +309,5 @@ TEST (UpdateCheck, TheBackgroundCheckOutlivesItsStarterAndFreesTheRecordWhenDone
     EXPECT_EQ (kept.use_count(), 1);
     EXPECT_TRUE (kept->isSet.load());
 }
+
+} // namespace casmira::test

@@ -6,7 +6,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace engine_test
+namespace casmira::test
 {
     /** The quality factor the processor uses. */
     constexpr double processorQ = casmira::SideChainSettings::q;

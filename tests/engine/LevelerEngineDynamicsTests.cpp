@@ -6,7 +6,8 @@
 #include <limits>
 #include <utility>
 
-using namespace engine_test;
+namespace casmira::test
+{
 
 namespace
 {
@@ -523,3 +524,5 @@ TEST (LevelerEngineDynamics, LimiterReductionRisesAndFallsOnAStepWithItsTimeCons
         expectStepResponse (step, sampleRate);
     }
 }
+
+} // namespace casmira::test

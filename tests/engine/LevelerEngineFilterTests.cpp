@@ -7,7 +7,8 @@
 #include <complex>
 #include <vector>
 
-using namespace engine_test;
+namespace casmira::test
+{
 
 namespace
 {
@@ -173,3 +174,5 @@ TEST (LevelerEngineFilters, SideChainFollowsTheCascadeResponse)
         EXPECT_NEAR ((double) measured, (double) expected, 1e-9);
     }
 }
+
+} // namespace casmira::test

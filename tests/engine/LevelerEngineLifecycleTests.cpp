@@ -4,7 +4,8 @@
 
 #include <cmath>
 
-using namespace engine_test;
+namespace casmira::test
+{
 
 namespace
 {
@@ -136,3 +137,5 @@ TEST (LevelerEngineLifecycle, WindowLengthBelowOneActsAsOne)
         EXPECT_GT (engine.presence, before);
     }
 }
+
+} // namespace casmira::test

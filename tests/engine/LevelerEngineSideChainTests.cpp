@@ -5,7 +5,8 @@
 #include <cmath>
 #include <limits>
 
-using namespace engine_test;
+namespace casmira::test
+{
 
 //==============================================================================
 TEST (LevelerEngineSideChain, MovingAverageCoversExactlyTheLastWindow)
@@ -195,3 +196,5 @@ TEST (LevelerEngineSideChain, OutputGainScalesAnUntouchedSignal)
 
     EXPECT_EQ (engine.presence, 0.0);
 }
+
+} // namespace casmira::test

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+namespace casmira::test
+{
+
 using namespace casmira::host;
 
 namespace
@@ -21,7 +24,7 @@ namespace
 
         for (int channel = 0; channel < numChannels; ++channel)
         {
-            const auto signal = testsignals::speechLike (sampleRate, length, 0.125, 100u + (unsigned) channel);
+            const auto signal = speechLike (sampleRate, length, 0.125, 100u + (unsigned) channel);
             buffer.copyFrom (channel, 0, signal.data(), length);
         }
 
@@ -117,3 +120,5 @@ TEST (CasmiraThroughHost, SwitchedOffItPassesAudioUntouched)
 
     EXPECT_EQ (largestDifference (input, output), 0.0);
 }
+
+} // namespace casmira::test

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+namespace casmira::test
+{
+
 using namespace casmira::host;
 using casmira::test::makeSine;
 
@@ -102,3 +105,5 @@ TEST (FixturePlugin, SpeakerArrangementsNegotiateChannelCounts)
     EXPECT_THROW (configureChannels (*plugin, 9), HostError);
 }
 } // namespace
+
+} // namespace casmira::test

@@ -9,6 +9,9 @@
 
 #include <gtest/gtest.h>
 
+namespace casmira::test
+{
+
 using namespace casmira::host;
 using casmira::test::makeSine;
 
@@ -144,3 +147,5 @@ TEST_F (HostCommandLine, FailuresExitWithTheirCodeAndSayWhy)
     EXPECT_FALSE (out.exists()) << "no failure may leave an output file behind";
 }
 } // namespace
+
+} // namespace casmira::test

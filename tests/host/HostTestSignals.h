@@ -13,11 +13,11 @@ namespace casmira::test
 inline juce::AudioBuffer<double> makeSine (int numChannels, int numSamples, double sampleRate,
                                            double frequency, double amplitude)
 {
-    const auto sine = testsignals::sine (sampleRate, numSamples, frequency, amplitude);
+    const auto samples = sine (sampleRate, numSamples, frequency, amplitude);
     juce::AudioBuffer<double> buffer (numChannels, numSamples);
 
     for (int ch = 0; ch < numChannels; ++ch)
-        buffer.copyFrom (ch, 0, sine.data(), numSamples);
+        buffer.copyFrom (ch, 0, samples.data(), numSamples);
 
     return buffer;
 }

@@ -7,6 +7,9 @@
 
 #include <cmath>
 
+namespace casmira::test
+{
+
 using namespace casmira::host;
 using casmira::test::makeSine;
 
@@ -321,3 +324,5 @@ TEST (WavFiles, UnreadableInputIsAFileError)
     }
 }
 } // namespace
+
+} // namespace casmira::test

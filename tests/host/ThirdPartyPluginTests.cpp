@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+namespace casmira::test
+{
+
 using namespace casmira::host;
 using casmira::test::makeSine;
 
@@ -248,3 +251,5 @@ TEST (IemToolBox, GainAndXAxisFlipActOnTheRightAmbisonicChannels)
                 << "channel " << ch << ", sample " << i;
 }
 } // namespace
+
+} // namespace casmira::test

@@ -11,6 +11,9 @@
 #include <memory>
 #include <vector>
 
+namespace casmira::test
+{
+
 namespace
 {
     constexpr juce::int32 fourCharCode (const char (&code)[5])
@@ -179,3 +182,5 @@ TEST (AaxDescription, DescribingOftenLeavesNothingBehind)
     for (int i = 0; i < 50; ++i)
         EXPECT_EQ (describeEffect ([] (const Sets&) { return true; }).components.size(), 2u);
 }
+
+} // namespace casmira::test

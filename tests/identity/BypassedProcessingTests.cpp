@@ -8,6 +8,9 @@
 
 #include <cmath>
 
+namespace casmira::test
+{
+
 namespace
 {
     template <typename SampleType>
@@ -61,3 +64,5 @@ TEST (BypassedProcessing, KeepsTheMeterStepsOfTheLastProcessedBlock)
     expectBypassKeepsMetersAndAudio<double>();
     expectBypassKeepsMetersAndAudio<float>();
 }
+
+} // namespace casmira::test

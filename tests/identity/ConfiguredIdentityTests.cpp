@@ -8,6 +8,9 @@
 
 #include <cstring>
 
+namespace casmira::test
+{
+
 namespace
 {
     constexpr juce::int32 fourCharCode (const char (&code)[5])
@@ -71,3 +74,5 @@ TEST (ConfiguredIdentity, AaxHostSeesNoMetersAndAddsItsOwnBypass)
     for (auto* parameter : processor.getParameters())
         EXPECT_NE (((unsigned int) parameter->getCategory() & 0xffff0000) >> 16, 2u) << parameter->getName (100);
 }
+
+} // namespace casmira::test

@@ -10,6 +10,9 @@
 #include <set>
 #include <string>
 
+namespace casmira::test
+{
+
 namespace
 {
     /** The defined symbols in the binary's dynamic symbol table, as binutils' nm lists them. */
@@ -55,3 +58,5 @@ TEST (ExportedSymbols, LeaveTheLibraryFreeToUnload)
     EXPECT_EQ (dlopen (CASMIRA_PLUGIN_BINARY, RTLD_NOW | RTLD_NOLOAD), nullptr)
         << "the library stayed loaded after its last handle was closed";
 }
+
+} // namespace casmira::test

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+namespace casmira::test
+{
+
 namespace
 {
     constexpr double sampleRate = 48000.0;
@@ -27,10 +30,10 @@ namespace
         const auto length = (int) sampleRate;
 
         if (index == 1)
-            return { testsignals::sine (sampleRate, length / 4, 440.0, 0.5), testsignals::sine (sampleRate, length / 4, 660.0, 0.4) };
+            return { sine (sampleRate, length / 4, 440.0, 0.5), sine (sampleRate, length / 4, 660.0, 0.4) };
 
-        return { testsignals::speechLike (sampleRate, length, 0.05, 5 + (std::uint32_t) index),
-                 testsignals::speechLike (sampleRate, length, 0.05, 9 + (std::uint32_t) index) };
+        return { speechLike (sampleRate, length, 0.05, 5 + (std::uint32_t) index),
+                 speechLike (sampleRate, length, 0.05, 9 + (std::uint32_t) index) };
     }
 
     template <typename SampleType>
@@ -133,3 +136,5 @@ TEST (HostBypass, SinglePrecisionPassesAudioAndFreezesTheLeveller)
 {
     expectBypassPassesAudioAndFreezesTheLeveller<float>();
 }
+
+} // namespace casmira::test

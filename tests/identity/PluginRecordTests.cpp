@@ -13,6 +13,9 @@
 #include <string>
 #include <vector>
 
+namespace casmira::test
+{
+
 namespace
 {
     constexpr Vst2::VstInt32 fourCharCode (const char (&code)[5])
@@ -215,3 +218,5 @@ TEST (PluginRecord, ExportsBothEntryPoints)
 
     dlclose (library);
 }
+
+} // namespace casmira::test

@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+namespace casmira::test
+{
+
 namespace
 {
     template <typename SampleType>
     juce::AudioBuffer<SampleType> speechBlock (int channels, int length)
     {
         juce::AudioBuffer<SampleType> block (channels, length);
-        const auto signal = testsignals::speechLike (48000.0, length, 0.2, 3);
+        const auto signal = speechLike (48000.0, length, 0.2, 3);
 
         for (int c = 0; c < channels; ++c)
             for (int i = 0; i < length; ++i)
@@ -56,3 +59,5 @@ TEST (RealTime, TheCounterSeesAllocations)
     delete p;
     EXPECT_EQ (allocations.count(), 2u);
 }
+
+} // namespace casmira::test

@@ -6,6 +6,9 @@
 
 #include <gtest/gtest.h>
 
+namespace casmira::test
+{
+
 namespace
 {
     template <typename SampleType>
@@ -86,3 +89,5 @@ TEST (Binary, SinglePrecisionMatchesTheProcessorSampleForSample)
     expectBinaryMatchesProcessor<float> (48000.0, 256, 0.25f, 1.0f);
     expectBinaryMatchesProcessor<float> (96000.0, 1024, 1.0f, 0.0f);
 }
+
+} // namespace casmira::test

@@ -15,6 +15,9 @@
 #include <functional>
 #include <limits>
 
+namespace casmira::test
+{
+
 namespace
 {
     constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -60,7 +63,7 @@ namespace
     Material speech (double sampleRate, double seconds, double peak)
     {
         const auto n = (int) (sampleRate * seconds);
-        return { testsignals::speechLike (sampleRate, n, peak, 5), testsignals::speechLike (sampleRate, n, peak, 9) };
+        return { speechLike (sampleRate, n, peak, 5), speechLike (sampleRate, n, peak, 9) };
     }
 
     /** Speech with hostile and extreme samples dropped in at fixed places. */
@@ -290,3 +293,5 @@ TEST (GoldenOutput, EveryOutputBitOfBothRoutesIsUnchanged)
         EXPECT_EQ (floatHash, scenario.floatHash) << scenario.name << " (float route)";
     }
 }
+
+} // namespace casmira::test

@@ -9,6 +9,9 @@
 #include <cfloat>
 #include <limits>
 
+namespace casmira::test
+{
+
 namespace
 {
     constexpr double fs = 48000.0;
@@ -195,3 +198,5 @@ TEST (HostileInput, ParameterValuesFromTheHostStayInRange)
         }
     }
 }
+
+} // namespace casmira::test

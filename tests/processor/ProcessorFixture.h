@@ -10,6 +10,9 @@
 #include <memory>
 #include <vector>
 
+namespace casmira::test
+{
+
 /** Stereo test material: two independent speech-like channels. */
 struct StereoSignal
 {
@@ -17,8 +20,8 @@ struct StereoSignal
 
     static StereoSignal speech (double sampleRate, int numSamples, double peak)
     {
-        return { testsignals::speechLike (sampleRate, numSamples, peak, 11),
-                 testsignals::speechLike (sampleRate, numSamples, peak, 23) };
+        return { speechLike (sampleRate, numSamples, peak, 11),
+                 speechLike (sampleRate, numSamples, peak, 23) };
     }
 
     int size() const { return (int) left.size(); }
@@ -109,3 +112,5 @@ struct PreparedProcessor
         }
     }
 };
+
+} // namespace casmira::test

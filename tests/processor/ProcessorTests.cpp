@@ -11,6 +11,9 @@
 #include <numeric>
 #include <thread>
 
+namespace casmira::test
+{
+
 namespace
 {
     constexpr double notANumber = std::numeric_limits<double>::quiet_NaN();
@@ -276,7 +279,7 @@ TEST (Processor, MonoCopiesTheLeftMeterToTheRight)
     PreparedProcessor processor (fs, 256, true);
     ASSERT_EQ (processor->getTotalNumInputChannels(), 1);
 
-    auto signal = testsignals::speechLike (fs, 48000, 0.4, 5);
+    auto signal = speechLike (fs, 48000, 0.4, 5);
 
     for (int start = 0; start < 48000; start += 256)
     {
@@ -294,7 +297,7 @@ TEST (Processor, MetersDescribeTheOutputPeakOfEachChannel)
     processor->levelParameter->setValueNotifyingHost (1.0f);
 
     // A loud left channel settles near full scale (+3 dB trim on top), the silent right stays at the bottom.
-    auto left = testsignals::sine (fs, 48000, 440.0, 0.5);
+    auto left = sine (fs, 48000, 440.0, 0.5);
     std::vector<double> right (48000, 0.0);
     processor.run<double> ({ &left, &right }, 4800);
 
@@ -545,3 +548,5 @@ TEST (Processor, CanBeDestroyedWithoutEverBeingPrepared)
         EXPECT_EQ (processor->getTotalNumInputChannels(), 2);
     }
 }
+
+} // namespace casmira::test

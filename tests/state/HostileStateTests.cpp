@@ -12,7 +12,8 @@
 #include <functional>
 #include <optional>
 
-using namespace statetest;
+namespace casmira::test
+{
 
 namespace
 {
@@ -189,3 +190,5 @@ TEST (HostileStateRecord, CostsWorkInProportionToItsSize)
             << large.size() << " bytes in " << largeSeconds << " s";
     }
 }
+
+} // namespace casmira::test

@@ -10,7 +10,8 @@
 #include <limits>
 #include <optional>
 
-using namespace statetest;
+namespace casmira::test
+{
 
 namespace
 {
@@ -233,3 +234,5 @@ TEST (StateRecordReading, NotANumberIsTakenAsAMissingAttribute)
         for (int i = 0; i < 64; ++i)
             ASSERT_TRUE (std::isfinite (block.getSample (c, i)));
 }
+
+} // namespace casmira::test

@@ -13,7 +13,8 @@
 #include <optional>
 #include <random>
 
-using namespace statetest;
+namespace casmira::test
+{
 
 namespace
 {
@@ -334,3 +335,5 @@ TEST (StateRecordFuzz, EveryPrefixOfAValidRecordIsHandled)
     EXPECT_EQ (tally.accepted, 2) << "only the whole record, with and without its zero byte";
     EXPECT_EQ (tally.rejected, (int) full.size() - 1);
 }
+
+} // namespace casmira::test

@@ -8,7 +8,8 @@
 #include <cmath>
 #include <cstdio>
 
-using namespace statetest;
+namespace casmira::test
+{
 
 namespace
 {
@@ -244,3 +245,5 @@ TEST (StateRecord, RestoringAnnouncesAllThreeParametersInOrderWithoutGestures)
     EXPECT_EQ (log.gestures, 0);
     EXPECT_EQ (log.otherCalls, 0);
 }
+
+} // namespace casmira::test

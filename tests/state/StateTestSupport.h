@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-namespace statetest
+namespace casmira::test
 {
     using Bytes = std::vector<std::uint8_t>;
 

@@ -49,6 +49,6 @@ void operator delete[] (void* p, std::align_val_t) noexcept                { std
 void operator delete (void* p, std::size_t, std::align_val_t) noexcept     { std::free (p); }
 void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept   { std::free (p); }
 
-ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations)  { ++openScopes; }
-ScopedAllocationCounter::~ScopedAllocationCounter()                            { --openScopes; }
-std::size_t ScopedAllocationCounter::count() const                             { return allocations - startCount; }
+casmira::test::ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations)  { ++openScopes; }
+casmira::test::ScopedAllocationCounter::~ScopedAllocationCounter()                            { --openScopes; }
+std::size_t casmira::test::ScopedAllocationCounter::count() const                             { return allocations - startCount; }

@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+namespace casmira::test
+{
+
 /** Counts heap allocations made by the current thread while a scope is open. Link
     AllocationCounter.cpp into the test executable: it replaces the global operator new.
 */
@@ -16,3 +19,5 @@ public:
 private:
     std::size_t startCount;
 };
+
+} // namespace casmira::test

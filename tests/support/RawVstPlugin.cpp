@@ -5,6 +5,9 @@
 #include <mutex>
 #include <vector>
 
+namespace casmira::test
+{
+
 namespace
 {
     using PluginEntry = Vst2::AEffect* (*) (Vst2::audioMasterCallback);
@@ -151,3 +154,5 @@ std::string RawVstPlugin::getString (Vst2::VstInt32 opcode, Vst2::VstInt32 index
     dispatch (opcode, index, 0, text.data());
     return std::string (text.data());
 }
+
+} // namespace casmira::test

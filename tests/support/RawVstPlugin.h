@@ -12,6 +12,9 @@ struct AEffect;
 #include <pluginterfaces/vst2.x/aeffectx.h>
 }
 
+namespace casmira::test
+{
+
 //==============================================================================
 /**
     Loads a VST2 binary and talks to it through its C ABI only, the way a host written
@@ -62,3 +65,5 @@ private:
     HostCallback callback;
     bool opened = false, running = false;
 };
+
+} // namespace casmira::test

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numeric>
 
-namespace testsignals
+namespace casmira::test
 {
     namespace
     {

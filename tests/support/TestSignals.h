@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <vector>
 
-namespace testsignals
+namespace casmira::test
 {
     /** Deterministic material that moves like speech: voiced bursts with harmonics and a
         wandering pitch, separated by pauses, at a given peak level. Independent per channel.

@@ -80,7 +80,7 @@ extern "C"
 
 #endif
 
-AudioThreadAllocations::AudioThreadAllocations() : startCount (allocations)    { ++openScopes; }
-AudioThreadAllocations::~AudioThreadAllocations()                              { --openScopes; }
-std::size_t AudioThreadAllocations::count() const                              { return allocations - startCount; }
-std::size_t AudioThreadAllocations::total()                                    { return allCounted.load(); }
+casmira::test::AudioThreadAllocations::AudioThreadAllocations() : startCount (allocations)    { ++openScopes; }
+casmira::test::AudioThreadAllocations::~AudioThreadAllocations()                              { --openScopes; }
+std::size_t casmira::test::AudioThreadAllocations::count() const                              { return allocations - startCount; }
+std::size_t casmira::test::AudioThreadAllocations::total()                                    { return allCounted.load(); }

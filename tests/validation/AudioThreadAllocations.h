@@ -2,6 +2,9 @@
 
 #include <cstddef>
 
+namespace casmira::test
+{
+
 /** Counts every heap allocation the current thread makes while a scope is open, from any code
     in the process, the loaded plug-in included: malloc and its relatives are replaced in this
     executable (operator new ends there too), or, under AddressSanitizer, its allocator reports
@@ -21,3 +24,5 @@ public:
 private:
     std::size_t startCount;
 };
+
+} // namespace casmira::test

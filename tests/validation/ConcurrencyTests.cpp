@@ -6,7 +6,7 @@
 
 #include <thread>
 
-namespace validation
+namespace casmira::test
 {
 namespace
 {

@@ -7,7 +7,7 @@
 #include <limits>
 #include <thread>
 
-namespace validation
+namespace casmira::test
 {
 namespace
 {
@@ -230,7 +230,7 @@ TEST (HostBehaviour, BypassPassesTheAudioUntouched)
 }
 }
 
-namespace validation
+namespace casmira::test
 {
 TEST (HostBehaviour, NormalInputNeverComesOutSubnormal)
 {

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <random>
 
-namespace validation
+namespace casmira::test
 {
 TEST (InstanceLifecycle, ManyInstancesSomeNeverPrepared)
 {

@@ -4,7 +4,7 @@
 
 #include "ValidationChecks.h"
 
-namespace validation
+namespace casmira::test
 {
 namespace
 {

@@ -6,7 +6,7 @@
 
 #include <cstring>
 
-namespace validation
+namespace casmira::test
 {
     /** Fails unless both renderings hold the same samples, bit for bit. */
     inline void expectIdentical (const juce::AudioBuffer<double>& actual, const juce::AudioBuffer<double>& expected,

@@ -12,7 +12,7 @@ struct AEffect;
 #include <pluginterfaces/vst2.x/aeffect.h>
 }
 
-namespace validation
+namespace casmira::test
 {
 namespace
 {
@@ -154,9 +154,9 @@ juce::AudioBuffer<double> material (double sampleRate, int numSamples, int numCh
 
             switch (stretch)
             {
-                case 0:  samples = testsignals::speechLike (sampleRate, length, 0.02, channelSeed); break;
+                case 0:  samples = speechLike (sampleRate, length, 0.02, channelSeed); break;
                 case 1:  break;   // a pause
-                case 2:  samples = testsignals::sine (sampleRate, length, 997.0 + 100.0 * channel, 1.0); break;
+                case 2:  samples = sine (sampleRate, length, 997.0 + 100.0 * channel, 1.0); break;
                 case 3:
                     for (int i = 0; i < length; ++i)
                         samples[(size_t) i] = std::fmod (i * 220.0 / sampleRate, 1.0) < 0.5 ? 1.0 : -1.0;
@@ -169,18 +169,18 @@ juce::AudioBuffer<double> material (double sampleRate, int numSamples, int numCh
                     for (int i = 0; i < length; i += std::max (1, (int) (sampleRate / 50.0)))
                         samples[(size_t) i] = (i / 7) % 2 == 0 ? 1.0 : -1.0;
                     break;
-                case 6:  samples = testsignals::speechLike (sampleRate, length, 0.9, channelSeed + 100); break;
+                case 6:  samples = speechLike (sampleRate, length, 0.9, channelSeed + 100); break;
                 case 7:
                 {
                     // A tail dying away into silence, then silence.
-                    const auto tone = testsignals::sine (sampleRate, length, 440.0, 0.8);
+                    const auto tone = sine (sampleRate, length, 440.0, 0.8);
                     const auto decayPerSample = std::exp (std::log (1.0e-30) / (0.7 * length));
 
                     for (int i = 0; i < length; ++i)
                         samples[(size_t) i] = i < (int) (0.7 * length) ? tone[(size_t) i] * std::pow (decayPerSample, i) : 0.0;
                     break;
                 }
-                default: samples = testsignals::speechLike (sampleRate, length, 0.3, channelSeed + 200); break;
+                default: samples = speechLike (sampleRate, length, 0.3, channelSeed + 200); break;
             }
 
             // Normal numbers only, in either precision: a subnormal input may come out subnormal.

@@ -10,7 +10,7 @@
 /** Helpers of the validation suite: the built plug-in loaded through the framework's VST2 host,
     with every process call into it watched, test material, and the checks every output passes.
 */
-namespace validation
+namespace casmira::test
 {
     using Precision = casmira::host::Precision;
 

@@ -32,6 +32,10 @@
 #include <type_traits>
 #include <vector>
 
+namespace casmira::bench
+{
+using test::RawVstPlugin;
+
 namespace
 {
     constexpr int blockSize = 512;
@@ -69,8 +73,8 @@ namespace
 
     Material makeMaterial (double rmsDb, int frames)
     {
-        Material m { rmsDb, frames, testsignals::speechLike (sampleRate, frames, 1.0, 1),
-                     testsignals::speechLike (sampleRate, frames, 1.0, 2), {}, {}, {}, {} };
+        Material m { rmsDb, frames, test::speechLike (sampleRate, frames, 1.0, 1),
+                     test::speechLike (sampleRate, frames, 1.0, 2), {}, {}, {}, {} };
 
         double sumOfSquares = 0.0;
 
@@ -135,8 +139,8 @@ namespace
                  },
                  [engine, out] (const Material& m)
                  {
-                     const auto corners = casmira::SideChainSettings::cornersFor (false);
-                     const auto q = casmira::SideChainSettings::q;
+                     const auto corners = SideChainSettings::cornersFor (false);
+                     const auto q = SideChainSettings::q;
                      double* outLeft = out->data();
                      double* outRight = outLeft + blockSize;
 
@@ -356,9 +360,12 @@ namespace
         return true;
     }
 }
+} // namespace casmira::bench
 
 int main (int argc, char** argv)
 {
+    using namespace casmira::bench;
+
     // Nothing here draws. Framework-built plug-ins fall back to display :0 when DISPLAY is empty
     // and would tie the run to whatever X server lives there, and end it when that one goes.
     setenv ("DISPLAY", "no-display", 1);

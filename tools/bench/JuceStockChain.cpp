@@ -8,6 +8,9 @@
 #include <juce_dsp/widgets/juce_Compressor.cpp>
 #include <juce_dsp/widgets/juce_Limiter.cpp>
 
+namespace casmira::bench
+{
+
 template <typename SampleType>
 struct JuceStockChain<SampleType>::Chain
 {
@@ -53,3 +56,5 @@ void JuceStockChain<SampleType>::process (SampleType* left, SampleType* right, i
 
 template class JuceStockChain<float>;
 template class JuceStockChain<double>;
+
+} // namespace casmira::bench

@@ -2,6 +2,9 @@
 
 #include <memory>
 
+namespace casmira::bench
+{
+
 //==============================================================================
 /**
     The framework's stock dynamics chain, as a yardstick: +20 dB of gain (so it works as hard
@@ -27,3 +30,5 @@ private:
     struct Chain;
     std::unique_ptr<Chain> chain;
 };
+
+} // namespace casmira::bench
