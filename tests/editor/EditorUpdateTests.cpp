@@ -41,8 +41,7 @@ namespace
         {
             face.close();
 
-            for (auto* alert : editortest::alertWindowsOnDesktop())
-                alert->exitModalState (0);
+            editortest::dismissAlertWindows();
 
             pumpMessages (100);
         }
@@ -60,6 +59,16 @@ namespace
                                                                 { return Reply { status, {}, delayMs }; },
                                                                 loopbackUpdatePort());
             EXPECT_TRUE (server->isListening()) << "port " << loopbackUpdatePort() << " is taken";
+            return server;
+        }
+
+        /** Opens the editor on the desktop once its update check has been answered with 202. */
+        std::unique_ptr<LoopbackHttpServer> openWithAnUpdateFlagged()
+        {
+            auto server = serverAnswering (202);
+            openOnDesktop();
+            EXPECT_TRUE (server->waitForFinishedExchanges (1, 5000));
+            pumpMessages (120);
             return server;
         }
 
@@ -158,11 +167,7 @@ TEST_F (EditorUpdate, EveryOpeningAsksOnceAndClosingBeforeTheAnswerIsHarmless)
 
 TEST_F (EditorUpdate, ClosingTheEditorUnderAnOpenDialogLetsTheDialogsRunOn)
 {
-    auto server = serverAnswering (202);
-    openOnDesktop();
-    ASSERT_TRUE (server->waitForFinishedExchanges (1, 5000));
-    pumpMessages (120);
-
+    const auto server = openWithAnUpdateFlagged();
     Mouse { *face.editor }.click (logoCentre);
     pumpMessages (50);
     face.close();
