@@ -107,7 +107,9 @@ namespace editortest
 
         static void set (const juce::String& family)
         {
-            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (family);
+            auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+            look.setDefaultSansSerifTypeface (nullptr);
+            look.setDefaultSansSerifTypefaceName (family);
         }
     };
 
