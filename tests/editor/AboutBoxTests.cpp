@@ -142,8 +142,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto* alert : editortest::alertWindowsOnDesktop())
-            alert->exitModalState (0);
+        editortest::dismissAlertWindows();
 
         pumpMessages (100);
         EXPECT_TRUE (editortest::alertWindowsOnDesktop().empty());
