@@ -46,6 +46,7 @@ target_sources(Casmira PRIVATE
     source/processor/PluginFactory.cpp
     source/processor/StateRecord.cpp
     source/editor/AboutBox.cpp
+    source/editor/PluginAlertWindow.cpp
     source/editor/CasmiraAudioProcessorEditor.cpp
     source/editor/CustomLookAndFeel.cpp
     source/editor/DisplayLanguage.cpp

@@ -14,6 +14,7 @@ packages=(
     espeak-ng sox
     lsp-plugins-vst iem-plugin-suite-vst
     xvfb xauth matchbox-window-manager x11-utils libxtst-dev fonts-droid-fallback fonts-dejavu-core
+    fonts-ipaexfont-gothic fonts-wqy-microhei
 )
 
 [ $# -eq 0 ] || packages=("$@")

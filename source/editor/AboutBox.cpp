@@ -1,5 +1,7 @@
 #include "editor/AboutBox.h"
 
+#include "editor/PluginAlertWindow.h"
+
 #include <array>
 
 namespace casmira
@@ -52,9 +54,9 @@ namespace AboutBox
         void showAbout (Language language)
         {
             const auto texts = aboutTextsFor (language);
-            auto* about = new juce::AlertWindow (texts.title, texts.message, juce::MessageBoxIconType::NoIcon, nullptr);
-            about->addButton (okButtonText(), okResult);
-            about->enterModalState (true, nullptr, true);
+            auto* about = new PluginAlertWindow (texts.title, texts.message, juce::MessageBoxIconType::NoIcon);
+            about->addResultButton (okButtonText(), okResult);
+            about->show ([] (int) {});
         }
     }
 
@@ -130,6 +132,10 @@ namespace AboutBox
     //==============================================================================
     void show (bool updateFlagged, const juce::String& displayLanguage, BrowserLauncher launchBrowser)
     {
+        // One set of dialogs at a time, as a modal window would have it.
+        if (PluginAlertWindow::bringOpenOneToFront())
+            return;
+
         const auto language = languageFor (displayLanguage);
 
         if (! updateFlagged)
@@ -139,19 +145,19 @@ namespace AboutBox
         }
 
         const auto texts = promptTextsFor (language);
-        auto* prompt = new juce::AlertWindow (texts.title, texts.message, juce::MessageBoxIconType::WarningIcon, nullptr);
-        prompt->addButton (texts.acceptButton, acceptResult);
-        prompt->addButton (texts.declineButton, declineResult);
+        auto* prompt = new PluginAlertWindow (texts.title, texts.message, juce::MessageBoxIconType::WarningIcon);
+        prompt->addResultButton (texts.acceptButton, acceptResult);
+        prompt->addResultButton (texts.declineButton, declineResult);
 
-        // Escape gives 0 and opens nothing. The about box is posted, so the framework deletes
-        // the prompt before the about box is built: the two never stand side by side.
-        prompt->enterModalState (true, juce::ModalCallbackFunction::create ([language, launchBrowser] (int result)
+        // Escape gives 0 and opens nothing. The about box is posted, so the prompt is gone
+        // before the about box is built: the two never stand side by side.
+        prompt->show ([language, launchBrowser] (int result)
         {
             if (result == acceptResult && launchBrowser != nullptr)
                 launchBrowser (makerSite());
 
             juce::MessageManager::callAsync ([language] { showAbout (language); });
-        }), true);
+        });
     }
 }
 

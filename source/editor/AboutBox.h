@@ -12,9 +12,9 @@ namespace casmira
     The about box and, while a newer version is flagged, the prompt before it that
     offers the maker's web site. Texts in English, Japanese or Simplified Chinese.
 
-    Both are the framework's alert windows without a parent, shown as asynchronous
-    modal windows: the prompt first, the about box only once the prompt has gone.
-    Nothing of the editor is used once they are up, so the editor may close meanwhile.
+    Both are alert windows without a parent, shown one after the other: the prompt first,
+    the about box only once the prompt has gone. Nothing of the editor is used once they
+    are up, so the editor may close meanwhile; they go with the last plug-in instance.
 */
 namespace AboutBox
 {
@@ -45,7 +45,7 @@ namespace AboutBox
 
     /** Shows the prompt when an update is flagged, launching the maker's site only when the
         user accepts, then in every case the about box. Returns at once; the windows run on
-        the message thread.
+        the message thread. While one of them is open, brings that one to the front instead.
     */
     void show (bool updateFlagged, const juce::String& displayLanguage, BrowserLauncher);
 }

@@ -68,7 +68,23 @@ CasmiraAudioProcessorEditor::~CasmiraAudioProcessorEditor()
 {
     stopTimer();
 
+   #if JUCE_LINUX || JUCE_BSD
+    // The VST wrapper holds the editor in a window of its own, and between deleting the editor
+    // and taking that window down it hands the message loop back to its own thread, which may
+    // then paint the window while the host's thread destroys it. Taken down now, while the
+    // host's thread still runs the message loop, there is nothing left to race.
+    if (windowHolder != nullptr && windowHolder->isOnDesktop())
+        windowHolder->removeFromDesktop();
+   #endif
+
     // The members go in reverse order of declaration: the controls first, then their looks.
+}
+
+void CasmiraAudioProcessorEditor::parentHierarchyChanged()
+{
+    // The holder has already let go of the editor by the time it deletes it.
+    if (auto* parent = getParentComponent())
+        windowHolder = parent;
 }
 
 //==============================================================================
@@ -99,6 +115,10 @@ std::unique_ptr<juce::ToggleButton> CasmiraAudioProcessorEditor::createToggle (c
     toggle->setName (parameter.name);
     toggle->setToggleState (isOn (parameter), juce::dontSendNotification);
     toggle->setMouseCursor (juce::MouseCursor::PointingHandCursor);
+
+    // A focused toggle gets an outline from the framework's look, over the strip's transparent
+    // corners; only the toggle state may change the switch's picture.
+    toggle->setWantsKeyboardFocus (false);
     toggle->addListener (this);
     addAndMakeVisible (*toggle);
 

@@ -34,6 +34,9 @@ public:
     void paint (juce::Graphics&) override;
     void resized() override;
 
+    /** Remembers the component that holds the editor, to take its window down with the editor. */
+    void parentHierarchyChanged() override;
+
     //==============================================================================
     void sliderValueChanged (juce::Slider*) override;
     void sliderDragStarted (juce::Slider*) override;
@@ -80,6 +83,7 @@ private:
     double levelDb = 0.0;
     juce::ImageButton notificationButton;
     SharedUpdateFlag updateAvailable;
+    juce::Component::SafePointer<juce::Component> windowHolder;
 
     JUCE_DECLARE_NON_COPYABLE_WITH_LEAK_DETECTOR (CasmiraAudioProcessorEditor)
 };

@@ -1,5 +1,7 @@
 #include "editor/InterfaceTypeface.h"
 
+#include <vector>
+
 namespace casmira
 {
 
@@ -7,14 +9,74 @@ namespace InterfaceTypeface
 {
     namespace
     {
-        // Families that carry Simplified Chinese, or Japanese, glyphs in files the framework can
-        // load on systems without the preferred typeface (font collections are not among them).
-        const char* const chineseSubstitutes[] = { "Noto Sans CJK SC", "Noto Sans SC", "Source Han Sans SC",
-                                                   "WenQuanYi Micro Hei", "WenQuanYi Zen Hei", "Droid Sans Fallback" };
+        // Families that carry every glyph of the dialogs' texts in Simplified Chinese, or in
+        // Japanese, Latin letters included, for systems without the preferred typeface.
+        const char* const chineseSubstitutes[] = { "WenQuanYi Micro Hei", "Noto Sans CJK SC", "Noto Sans SC",
+                                                   "Source Han Sans SC", "Unifont" };
 
-        const char* const japaneseSubstitutes[] = { "Noto Sans CJK JP", "Noto Sans JP", "Source Han Sans JP",
-                                                    "IPAexGothic", "IPAPGothic", "IPAGothic", "TakaoPGothic",
-                                                    "VL PGothic", "Droid Sans Fallback" };
+        const char* const japaneseSubstitutes[] = { "IPAexGothic", "VL PGothic", "IPAPGothic", "IPAGothic",
+                                                    "TakaoPGothic", "Noto Sans CJK JP", "Noto Sans JP",
+                                                    "Source Han Sans JP" };
+
+        /** A family that ships only in a font collection, which the framework's font scan passes
+            over; it is loaded from the collection's first face instead.
+        */
+        struct CollectionFamily { const char* family; const char* fileName; };
+
+        const CollectionFamily collectionFamilies[] = { { "WenQuanYi Micro Hei", "wqy-microhei.ttc" } };
+
+        juce::File findFontFile (const juce::String& fileName)
+        {
+            const auto home = juce::File::getSpecialLocation (juce::File::userHomeDirectory);
+
+            for (const auto& folder : { juce::File ("/usr/share/fonts"), juce::File ("/usr/local/share/fonts"),
+                                        home.getChildFile (".local/share/fonts"), home.getChildFile (".fonts") })
+            {
+                if (! folder.isDirectory())
+                    continue;
+
+                const auto found = folder.findChildFiles (juce::File::findFiles, true, fileName);
+
+                if (! found.isEmpty())
+                    return found.getFirst();
+            }
+
+            return {};
+        }
+
+        /** The collection families whose files are on this system, with their files. */
+        std::vector<std::pair<juce::String, juce::File>> installedCollectionFamilies()
+        {
+            std::vector<std::pair<juce::String, juce::File>> installed;
+
+            for (const auto& collection : collectionFamilies)
+            {
+                const auto file = findFontFile (collection.fileName);
+
+                if (file.existsAsFile())
+                    installed.emplace_back (collection.family, file);
+            }
+
+            return installed;
+        }
+
+        juce::StringArray withCollections (juce::StringArray families, const std::vector<std::pair<juce::String, juce::File>>& collections)
+        {
+            for (const auto& collection : collections)
+                families.addIfNotAlreadyThere (collection.first);
+
+            return families;
+        }
+
+        juce::Typeface::Ptr loadFirstFace (const juce::File& collection)
+        {
+            juce::MemoryBlock data;
+
+            if (! collection.loadFileAsData (data) || data.isEmpty())
+                return {};
+
+            return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
+        }
 
         bool isChinese (const juce::String& language)   { return language.startsWith ("zh"); }
         bool isJapanese (const juce::String& language)  { return language.startsWith ("ja"); }
@@ -57,15 +119,41 @@ namespace InterfaceTypeface
         return {};
     }
 
+    juce::StringArray installedFamilies()
+    {
+        return withCollections (juce::Font::findAllTypefaceNames(), installedCollectionFamilies());
+    }
+
     void applyFor (const juce::String& displayLanguage)
     {
         if (preferredFor (displayLanguage).isEmpty())
             return;
 
-        const auto chosen = chooseFor (displayLanguage, juce::Font::findAllTypefaceNames());
+        auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+        const auto scanned = juce::Font::findAllTypefaceNames();
+        const auto collections = installedCollectionFamilies();
+        const auto chosen = chooseFor (displayLanguage, withCollections (scanned, collections));
 
-        if (chosen.isNotEmpty())
-            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (chosen);
+        if (chosen.isEmpty())
+            return;
+
+        for (const auto& collection : collections)
+        {
+            if (collection.first != chosen || scanned.contains (chosen))
+                continue;
+
+            // Loaded once per look-and-feel: the look keeps the typeface for every later editor.
+            if (look.getTypefaceForFont (juce::Font())->getName() == chosen)
+                return;
+
+            if (auto typeface = loadFirstFace (collection.second))
+                look.setDefaultSansSerifTypeface (typeface);
+
+            return;
+        }
+
+        look.setDefaultSansSerifTypeface (nullptr);
+        look.setDefaultSansSerifTypefaceName (chosen);
     }
 }
 

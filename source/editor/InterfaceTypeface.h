@@ -19,14 +19,22 @@ namespace InterfaceTypeface
     juce::String preferredFor (const juce::String& displayLanguage);
 
     /** What to set for a display language, given the typeface families installed: the
-        preferred typeface when installed, else the first installed family known to carry the
-        language's glyphs, else empty, meaning leave the default alone. The framework draws no
-        text at all in a family the system lacks, so an absent name is never chosen.
+        preferred typeface when installed, else the first installed family known to carry every
+        glyph of the dialogs' texts in that language, Latin letters and digits included, else
+        empty, meaning leave the default alone. The framework draws no text at all in a family
+        the system lacks, so an absent name is never chosen.
     */
     juce::String chooseFor (const juce::String& displayLanguage, const juce::StringArray& installedFamilies);
 
+    /** The typeface families the editor can set: those the framework finds by name, and those
+        it can load from a font collection on this system.
+    */
+    juce::StringArray installedFamilies();
+
     /** Sets the chosen typeface on the framework's default look-and-feel; changes nothing when
-        none is chosen. The setting is never undone.
+        none is chosen. A family that ships only in a font collection, which the framework's
+        font scan passes over, is loaded from the collection file and set as the typeface
+        itself. The setting is never undone.
     */
     void applyFor (const juce::String& displayLanguage);
 }

@@ -144,8 +144,7 @@ protected:
 
     void TearDown() override
     {
-        for (auto* alert : alertWindowsOnDesktop())
-            alert->exitModalState (0);
+        dismissAlertWindows();
 
         pumpMessages (100);
         EXPECT_TRUE (alertWindowsOnDesktop().empty());

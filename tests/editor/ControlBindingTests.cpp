@@ -95,6 +95,32 @@ TEST_F (ControlBinding, AClickOnAStateTheParameterAlreadyHasSendsOnlyTheGesture)
     EXPECT_FALSE (face.processor->enableParameter->get());
 }
 
+TEST_F (ControlBinding, AClickedSwitchLooksExactlyLikeAnUntouchedOneInTheSameState)
+{
+    struct Case { const char* name; juce::Point<float> centre; int index; };
+
+    for (const auto& c : { Case { "Enable", enableCentre, enableIndex }, Case { "Vocal Mode", vocalCentre, vocalIndex } })
+    {
+        SCOPED_TRACE (c.name);
+        Mouse { *face.editor }.click (c.centre);
+        tick();
+
+        auto* clicked = face.childNamed<juce::ToggleButton> (c.name);
+        ASSERT_NE (clicked, nullptr);
+        const auto area = clicked->getBounds();
+
+        // The same state reached without a click: no focus outline, nothing but the strip's half.
+        EditorOnProcessor untouched;
+        untouched.processor->getParameters()[c.index]->setValue (clicked->getToggleState() ? 1.0f : 0.0f);
+        untouched.processor->getParameters()[enableIndex]->setValue (face.processor->enableParameter->get() ? 1.0f : 0.0f);
+        untouched.open();
+
+        const auto seen = face.snapshot().getClippedImage (area);
+        const auto expected = untouched.snapshot().getClippedImage (area);
+        EXPECT_TRUE (differenceBounds (seen, expected).isEmpty()) << "differs in " << differenceBounds (seen, expected).toString();
+    }
+}
+
 TEST_F (ControlBinding, ASliderDragSendsEveryStepOnTheGridBetweenBeginAndEnd)
 {
     ASSERT_DOUBLE_EQ (face.levelSlider()->getValue(), 0.5);

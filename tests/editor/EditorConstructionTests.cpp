@@ -154,7 +154,7 @@ TEST (EditorConstruction, StartsItsFiftyMillisecondTimer)
 TEST (EditorConstruction, DisplayLanguageSetsTheDefaultTypefaceZhBeforeJa)
 {
     ScopedDefaultSansSerif restorer;
-    const auto installed = juce::Font::findAllTypefaceNames();
+    const auto installed = InterfaceTypeface::installedFamilies();
 
     const std::pair<const char*, const char*> cases[] =
     {

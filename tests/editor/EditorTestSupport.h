@@ -46,6 +46,13 @@ namespace casmira::test
         return found;
     }
 
+    /** Closes every alert window on the desktop as Escape would, modal or not. */
+    inline void dismissAlertWindows()
+    {
+        for (auto* alert : alertWindowsOnDesktop())
+            static_cast<juce::Component*> (alert)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
+    }
+
     inline bool haveDisplay()
     {
         return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
@@ -100,7 +107,9 @@ namespace casmira::test
 
         static void set (const juce::String& family)
         {
-            juce::LookAndFeel::getDefaultLookAndFeel().setDefaultSansSerifTypefaceName (family);
+            auto& look = juce::LookAndFeel::getDefaultLookAndFeel();
+            look.setDefaultSansSerifTypeface (nullptr);
+            look.setDefaultSansSerifTypefaceName (family);
         }
     };
 

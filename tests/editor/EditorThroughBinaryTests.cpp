@@ -4,8 +4,7 @@
 #include "LoopbackHttpServer.h"
 #include "RawVstPlugin.h"
 
-#include <X11/Xlib.h>
-#include <X11/extensions/XTest.h>
+#include "XHostWindow.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -15,42 +14,17 @@
 #include <mutex>
 #include <thread>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
+extern char** environ;
+
 namespace casmira::test
 {
 
 namespace
 {
     using Reply = LoopbackHttpServer::Reply;
-
-    /** A plain top-level X window for the plug-in to put its editor in. */
-    struct HostWindow
-    {
-        HostWindow()
-        {
-            display = XOpenDisplay (nullptr);
-
-            if (display == nullptr)
-                return;
-
-            window = XCreateSimpleWindow (display, DefaultRootWindow (display), 0, 0, 256, 480, 0, 0, 0);
-            XMapRaised (display, window);
-            XSync (display, False);
-        }
-
-        ~HostWindow()
-        {
-            if (display != nullptr)
-            {
-                XDestroyWindow (display, window);
-                XCloseDisplay (display);
-            }
-        }
-
-        void* handle() const    { return reinterpret_cast<void*> ((uintptr_t) window); }
-
-        Display* display = nullptr;
-        Window window {};
-    };
 
     class EditorThroughBinary  : public ::testing::Test
     {
@@ -134,25 +108,6 @@ namespace
         }
     }
 }
-
-/** A real pointer on the host's window, through the X server, as a user's would be. */
-struct FakePointer
-{
-    Display* display;
-    Window window;
-
-    void moveTo (int x, int y)
-    {
-        int rootX = 0, rootY = 0;
-        Window child {};
-        XTranslateCoordinates (display, window, DefaultRootWindow (display), x, y, &rootX, &rootY, &child);
-        XTestFakeMotionEvent (display, -1, rootX, rootY, CurrentTime);
-        XFlush (display);
-    }
-
-    void press()    { XTestFakeButtonEvent (display, 1, True, CurrentTime);  XFlush (display); }
-    void release()  { XTestFakeButtonEvent (display, 1, False, CurrentTime); XFlush (display); }
-};
 
 TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnChanges)
 {
@@ -312,7 +267,9 @@ TEST_F (EditorThroughBinary, AnyValueFromTheHostLeavesTheEditorAnsweringAndTheAu
                     plugin->setParameter (index, value);
 
                     if (! editorOpenFirst)
+                    {
                         ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
+                    }
 
                     idleFor (*plugin, 150);
                     plugin->dispatch (Vst2::effEditClose);
@@ -321,10 +278,7 @@ TEST_F (EditorThroughBinary, AnyValueFromTheHostLeavesTheEditorAnsweringAndTheAu
                 const auto after = plugin->getParameter (index);
                 EXPECT_TRUE (after >= 0.0f && after <= 1.0f) << after;
 
-                if (std::isnan (value))
-                    EXPECT_EQ (after, before);
-                else
-                    EXPECT_EQ (after, value > 0.5f ? 1.0f : 0.0f);
+                EXPECT_EQ (after, std::isnan (value) ? before : (value > 0.5f ? 1.0f : 0.0f));
 
                 std::vector<float> left (256, 0.25f), right (256, -0.25f), outLeft (256), outRight (256);
                 float* inputs[] = { left.data(), right.data() };
@@ -336,6 +290,47 @@ TEST_F (EditorThroughBinary, AnyValueFromTheHostLeavesTheEditorAnsweringAndTheAu
             }
         }
     }
+}
+
+//==============================================================================
+namespace
+{
+    /** Runs the teardown host once, in a process of its own, and describes how it ended. */
+    std::string endPlugInUnderTheAboutBox (const char* order)
+    {
+        const char* const arguments[] = { CASMIRA_DIALOG_TEARDOWN_HOST, CASMIRA_PLUGIN_BINARY, order, nullptr };
+        pid_t child = 0;
+
+        if (posix_spawn (&child, arguments[0], nullptr, nullptr, const_cast<char* const*> (arguments), environ) != 0)
+            return "could not start";
+
+        int status = 0;
+        waitpid (child, &status, 0);
+
+        if (WIFSIGNALED (status))
+            return "killed by signal " + std::to_string (WTERMSIG (status));
+
+        switch (WEXITSTATUS (status))
+        {
+            case 0:  return "clean";
+            case 3:  return "no about box after the click";
+            case 4:  return "the about box outlived the plug-in";
+            case 5:  return "the about box closed with the editor";
+            default: return "exit status " + std::to_string (WEXITSTATUS (status));
+        }
+    }
+}
+
+TEST_F (EditorThroughBinary, EndingThePlugInUnderAnOpenAboutBoxIsSafeInEveryOrder)
+{
+    // Each order as a host may take it: the editor first or with the instance, with or without
+    // time between the steps. The about box outlives the editor and goes with the instance.
+    const char* const orders[] = { "editor-wait-instance-library", "editor-instance-library",
+                                   "editor-instance-wait-library", "instance-library" };
+
+    for (const auto* order : orders)
+        for (int cycle = 1; cycle <= 10; ++cycle)
+            EXPECT_EQ (endPlugInUnderTheAboutBox (order), "clean") << order << ", cycle " << cycle;
 }
 
 } // namespace casmira::test

@@ -43,8 +43,7 @@ namespace
         {
             face.close();
 
-            for (auto* alert : alertWindowsOnDesktop())
-                alert->exitModalState (0);
+            dismissAlertWindows();
 
             pumpMessages (100);
         }
@@ -62,6 +61,16 @@ namespace
                                                                 { return Reply { status, {}, delayMs }; },
                                                                 loopbackUpdatePort());
             EXPECT_TRUE (server->isListening()) << "port " << loopbackUpdatePort() << " is taken";
+            return server;
+        }
+
+        /** Opens the editor on the desktop once its update check has been answered with 202. */
+        std::unique_ptr<LoopbackHttpServer> openWithAnUpdateFlagged()
+        {
+            auto server = serverAnswering (202);
+            openOnDesktop();
+            EXPECT_TRUE (server->waitForFinishedExchanges (1, 5000));
+            pumpMessages (120);
             return server;
         }
 
@@ -100,6 +109,53 @@ TEST_F (EditorUpdate, A202ShowsTheBadgeAndEitherButtonPromptsBeforeTheAboutBox)
     // The prompt's answers leave the flag, so the badge stays.
     EXPECT_TRUE (face.notificationButton()->isVisible());
     EXPECT_EQ (server->requests().size(), 1u);
+}
+
+TEST_F (EditorUpdate, AcceptingThePromptOpensTheMakersSiteInTheSystemsBrowserThenTheAboutBox)
+{
+    // The system's browser, as the framework starts it, is whatever "xdg-open" the search path
+    // finds first: here one that notes the address it was asked to open.
+    const juce::TemporaryFile folder;
+    ASSERT_TRUE (folder.getFile().createDirectory());
+    const auto opened = folder.getFile().getChildFile ("opened");
+    const auto browser = folder.getFile().getChildFile ("xdg-open");
+    const juce::String script = "#!/bin/sh\nprintf '%s\\n' \"$1\" >> '" + opened.getFullPathName() + "'\n";
+    ASSERT_TRUE (browser.replaceWithData (script.toRawUTF8(), script.getNumBytesAsUTF8()));
+    ASSERT_TRUE (browser.setExecutePermission (true));
+
+    struct ScopedSearchPathFirst
+    {
+        explicit ScopedSearchPathFirst (const juce::File& f)   { setenv ("PATH", (f.getFullPathName() + ":" + original).toRawUTF8(), 1); }
+        ~ScopedSearchPathFirst()                                { setenv ("PATH", original.toRawUTF8(), 1); }
+
+        const juce::String original = juce::SystemStats::getEnvironmentVariable ("PATH", {});
+    };
+
+    const ScopedSearchPathFirst browserFirst (folder.getFile());
+
+    const auto server = openWithAnUpdateFlagged();
+    Mouse { *face.editor }.click (logoCentre);
+    pumpMessages (50);
+    auto alerts = alertWindowsOnDesktop();
+    ASSERT_EQ (alerts.size(), 1u);
+    ASSERT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::WarningIcon);
+    EXPECT_FALSE (opened.exists()) << "nothing opens before the answer";
+
+    for (auto* child : alerts.front()->getChildren())
+        if (auto* button = dynamic_cast<juce::TextButton*> (child))
+            if (button->getButtonText() == "Yes, open the webpage")
+                button->triggerClick();
+
+    for (int i = 0; i < 100 && ! opened.exists(); ++i)
+        pumpMessages (20);
+
+    EXPECT_EQ (opened.loadFileAsString(), "https://www.pellarine.example/\n");
+
+    alerts = alertWindowsOnDesktop();
+    ASSERT_EQ (alerts.size(), 1u);
+    EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon) << "then the about box";
+    pressButton (*alerts.front(), 0);
+    EXPECT_TRUE (alertWindowsOnDesktop().empty());
 }
 
 TEST_F (EditorUpdate, OtherAnswersLeaveTheBadgeHiddenAndTheAboutBoxComesAlone)
@@ -160,11 +216,7 @@ TEST_F (EditorUpdate, EveryOpeningAsksOnceAndClosingBeforeTheAnswerIsHarmless)
 
 TEST_F (EditorUpdate, ClosingTheEditorUnderAnOpenDialogLetsTheDialogsRunOn)
 {
-    auto server = serverAnswering (202);
-    openOnDesktop();
-    ASSERT_TRUE (server->waitForFinishedExchanges (1, 5000));
-    pumpMessages (120);
-
+    const auto server = openWithAnUpdateFlagged();
     Mouse { *face.editor }.click (logoCentre);
     pumpMessages (50);
     face.close();

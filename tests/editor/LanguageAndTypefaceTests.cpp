@@ -1,5 +1,6 @@
 // The display language code the editor and its dialogs test, and the typeface chosen from it.
 #include "EditorTestSupport.h"
+#include "editor/AboutBox.h"
 #include "editor/DisplayLanguage.h"
 #include "editor/InterfaceTypeface.h"
 
@@ -91,6 +92,7 @@ TEST (InterfaceTypeface, TheNamedTypefaceWhenInstalledElseOneWithTheGlyphsElseNo
     const juce::StringArray withNamed { "DejaVu Sans", "Meiryo UI", "Microsoft YaHei UI", "Droid Sans Fallback" };
     const juce::StringArray withSubstitutes { "DejaVu Sans", "Droid Sans Fallback", "IPAGothic", "WenQuanYi Micro Hei" };
     const juce::StringArray latinOnly { "DejaVu Sans", "Liberation Sans" };
+    const juce::StringArray withoutLatin { "DejaVu Sans", "Droid Sans Fallback" };
 
     struct Case { const char* language; const juce::StringArray& installed; const char* chosen; };
 
@@ -103,6 +105,8 @@ TEST (InterfaceTypeface, TheNamedTypefaceWhenInstalledElseOneWithTheGlyphsElseNo
         { "ja-JP", withSubstitutes,  "IPAGothic" },
         { "zh-CN", latinOnly,        "" },
         { "ja-JP", latinOnly,        "" },
+        { "zh-CN", withoutLatin,     "" },
+        { "ja-JP", withoutLatin,     "" },
         { "en-US", withNamed,        "" },
         { "de-DE", withNamed,        "" },
         { "ko-KR", withNamed,        "" },
@@ -129,7 +133,7 @@ TEST (InterfaceTypeface, ChineseAndJapaneseNeverLeaveTheDefaultFontBlank)
 
         EXPECT_GT (inkOf ("Version:2.5.4"), 50);
 
-        if (InterfaceTypeface::chooseFor (language, juce::Font::findAllTypefaceNames()).isEmpty())
+        if (InterfaceTypeface::chooseFor (language, InterfaceTypeface::installedFamilies()).isEmpty())
             continue;   // No typeface with these glyphs is installed; the default stays.
 
         EXPECT_GT (inkOf (juce::String (juce::CharPointer_UTF8 ("\xe3\x81\xaf\xe3\x81\x84 \xe6\x98\xaf\xe7\x9a\x84"))), 50)
@@ -145,6 +149,78 @@ TEST (InterfaceTypeface, OtherLanguagesLeaveTheDefaultAlone)
     {
         InterfaceTypeface::applyFor (language);
         EXPECT_EQ (defaultSansSerifFamily(), "DejaVu Sans") << language;
+    }
+}
+
+//==============================================================================
+namespace
+{
+    /** Every text a dialog shows in this language: both windows and their buttons, and the
+        framework's warning box for an unexpected parameter.
+    */
+    juce::String dialogTextsIn (AboutBox::Language language)
+    {
+        const auto prompt = AboutBox::promptTextsFor (language);
+        const auto about = AboutBox::aboutTextsFor (language);
+
+        return prompt.title + prompt.message + prompt.acceptButton + prompt.declineButton
+             + about.title + about.message + AboutBox::okButtonText()
+             + "ParamError" + "paramID : dbEnable dbMain dbVocal" + "OK";
+    }
+
+    /** The characters the typeface draws with its missing-glyph glyph, or not at all. */
+    juce::String charactersWithoutAGlyph (juce::Typeface& typeface, const juce::String& text)
+    {
+        juce::Path missing;
+        typeface.getOutlineForGlyph (0x10fffd, missing);   // a private-use point no font maps
+        const auto missingShape = missing.toString();
+
+        juce::String without;
+
+        for (auto c : text)
+        {
+            if (c == '\n' || without.containsChar (c))
+                continue;
+
+            juce::Path outline;
+            const auto found = typeface.getOutlineForGlyph ((int) c, outline);
+            const auto shape = outline.toString();
+
+            const auto hasGlyph = c == ' ' ? found && (shape.isEmpty() || shape != missingShape)
+                                           : found && ! outline.isEmpty() && shape != missingShape;
+
+            if (! hasGlyph)
+                without += c;
+        }
+
+        return without;
+    }
+}
+
+TEST (InterfaceTypeface, EveryCharacterOfTheDialogsHasAGlyphInTheTypefaceThatDrawsIt)
+{
+    using AboutBox::Language;
+    ScopedDefaultSansSerif restorer;
+
+    const std::pair<const char*, Language> cases[] =
+    {
+        { "en-US", Language::english }, { "ja-JP", Language::japanese }, { "zh-CN", Language::chinese },
+    };
+
+    for (const auto& [displayLanguage, language] : cases)
+    {
+        SCOPED_TRACE (displayLanguage);
+        InterfaceTypeface::applyFor (displayLanguage);
+
+        // The alert windows draw their titles in bold and everything else plain.
+        for (const auto& font : { juce::Font (15.0f), juce::Font (15.0f, juce::Font::bold) })
+        {
+            auto typeface = font.getTypefacePtr();
+            ASSERT_NE (typeface, nullptr);
+
+            EXPECT_EQ (charactersWithoutAGlyph (*typeface, dialogTextsIn (language)), juce::String())
+                << "drawn in " << typeface->getName() << (font.isBold() ? " bold" : "");
+        }
     }
 }
 

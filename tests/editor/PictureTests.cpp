@@ -1,6 +1,7 @@
 // The face pictures carry the sizes, formats and marks that the drawing code relies on.
 #include "EditorTestSupport.h"
 #include "editor/EditorPictures.h"
+#include "editor/FaceLayout.h"
 
 #include <CasmiraPictures.h>
 
@@ -167,6 +168,37 @@ TEST (Pictures, GlyphsTogglesAndThumbCarryTheirMarks)
     EXPECT_EQ (thumb.getPixelAt (27, 35), juce::Colour (18, 19, 20));
     EXPECT_EQ (thumb.getPixelAt (27, 36).getAlpha(), 255);
     EXPECT_TRUE (colourNear (thumb.getPixelAt (27, 20), { 125, 127, 131 }));
+}
+
+TEST (Pictures, LogoLeavesTheCornerUnderTheBadgeClear)
+{
+    const auto logo = EditorPictures::logo();
+    const juce::Rectangle<int> logoOnFace { FaceLayout::logo.x, FaceLayout::logo.y, logo.getWidth(), logo.getHeight() };
+    const juce::Rectangle<int> badgeOnFace { FaceLayout::badge.x, FaceLayout::badge.y, FaceLayout::badgeSize, FaceLayout::badgeSize };
+    const auto corner = logoOnFace.getIntersection (badgeOnFace) - logoOnFace.getPosition();
+    ASSERT_FALSE (corner.isEmpty());
+
+    juce::String inked;
+
+    for (int y = corner.getY(); y < corner.getBottom(); ++y)
+        for (int x = corner.getX(); x < corner.getRight(); ++x)
+            if (logo.getPixelAt (x, y).getAlpha() != 0)
+                inked << "(" << x << ", " << y << ") ";
+
+    EXPECT_TRUE (inked.isEmpty()) << "the badge would cover the lettering at " << inked;
+
+    // The lettering is all still there, just clear of the badge.
+    int inkedColumns = 0;
+
+    for (int x = 0; x < logo.getWidth(); ++x)
+        for (int y = 0; y < logo.getHeight(); ++y)
+            if (logo.getPixelAt (x, y).getAlpha() > 128)
+            {
+                ++inkedColumns;
+                break;
+            }
+
+    EXPECT_GT (inkedColumns, 100);
 }
 
 } // namespace casmira::test

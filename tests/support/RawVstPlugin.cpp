@@ -86,17 +86,23 @@ std::unique_ptr<RawVstPlugin> RawVstPlugin::load (const std::string& path, std::
 
 RawVstPlugin::~RawVstPlugin()
 {
-    if (aeffect != nullptr)
-    {
-        stopProcessing();
-        dispatch (Vst2::effClose);
-
-        std::lock_guard<std::mutex> lock (registryLock);
-        registry.erase (aeffect);
-    }
+    closeInstance();
 
     if (library != nullptr)
         dlclose (library);
+}
+
+void RawVstPlugin::closeInstance()
+{
+    if (aeffect == nullptr)
+        return;
+
+    stopProcessing();
+    dispatch (Vst2::effClose);
+
+    std::lock_guard<std::mutex> lock (registryLock);
+    registry.erase (aeffect);
+    aeffect = nullptr;
 }
 
 Vst2::VstIntPtr RawVstPlugin::dispatch (Vst2::VstInt32 opcode, Vst2::VstInt32 index, Vst2::VstIntPtr value, void* ptr, float opt)

@@ -34,7 +34,11 @@ public:
     static std::unique_ptr<RawVstPlugin> load (const std::string& path, std::string& error,
                                                HostCallback callback = {});
 
+    /** effClose, then dlclose, as a host that is done with the binary. */
     ~RawVstPlugin();
+
+    /** effClose alone: the instance is gone while the library stays loaded until this object goes. */
+    void closeInstance();
 
     Vst2::AEffect& effect() const       { return *aeffect; }
 

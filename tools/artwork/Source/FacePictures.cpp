@@ -651,51 +651,86 @@ Image createSliderThumb()
 }
 
 //==============================================================================
+namespace
+{
+    /** The logo's pixels that the update badge lies over, in logo pixels. */
+    Rectangle<int> logoCornerUnderBadge()
+    {
+        return FaceMarks::logo.getIntersection (FaceMarks::badge) - FaceMarks::logo.getPosition();
+    }
+
+    bool isClear (const Image& image, Rectangle<int> area)
+    {
+        for (int y = area.getY(); y < area.getBottom(); ++y)
+            for (int x = area.getX(); x < area.getRight(); ++x)
+                if (image.getPixelAt (x, y).getAlpha() != 0)
+                    return false;
+
+        return true;
+    }
+
+    /** The logo with the name's ink starting at the given offset from its centred place. */
+    Image drawLogo (const ArtworkTypefaces& type, float shiftLeft)
+    {
+        constexpr int width = 164;
+        constexpr int height = 49;
+
+        Image image (Image::ARGB, width, height, true, SoftwareImageType());
+        Graphics g (image);
+
+        constexpr float capHeight = 21.0f;
+        constexpr float tracking = -0.4f;
+        constexpr float baseline = 32.0f;
+
+        // the name with a dotless i, whose dot is an orange light of its own
+        const String name = String ("Casm") + String::charToString ((juce_wchar) 0x0131) + "ra";
+        const auto word = makeTextShape (type.bold, name, capHeight, tracking);
+        const auto prefix = makeTextShape (type.bold, "Casm", capHeight, tracking);
+        const auto stem = makeTextShape (type.bold, String::charToString ((juce_wchar) 0x0131), capHeight);
+
+        const float left = std::round ((float) width * 0.5f - word.getInkRange().getLength() * 0.5f - word.getInkRange().getStart()) - shiftLeft;
+        Path letters (word.path);
+        letters.applyTransform (AffineTransform::translation (left, baseline));
+
+        const auto stemInk = stem.getInkRange();
+        const float dotX = left + prefix.advance + tracking + (stemInk.getStart() + stemInk.getEnd()) * 0.5f;
+        const float dotSize = stemInk.getLength();
+        const float dotY = baseline - capHeight - 1.0f - dotSize * 0.5f;
+
+        g.setColour (Colours::black.withAlpha (0.5f));
+        g.fillPath (letters, AffineTransform::translation (0.0f, 1.0f));
+        g.setGradientFill (ColourGradient (Colour (0xfff4f4f6), 0.0f, baseline - capHeight, Colour (0xffc3c6cc), 0.0f, baseline, false));
+        g.fillPath (letters);
+
+        Path dot;
+        dot.addEllipse (dotX - dotSize * 0.5f, dotY - dotSize * 0.5f, dotSize, dotSize);
+        drawGlowingShape (g, dot, { 0, 0, width, height },
+                          Colour (0xffffc27a), Palette::accent, Palette::accentGlow, 1.6f, 4, 1.0f);
+
+        const auto tagline = makeTextShape (type.regular, "AUTO LEVELER", 6.0f, 2.6f);
+        const auto tagPath = tagline.centredOn (std::round ((float) width * 0.5f), baseline + 10.0f);
+        g.setColour (Colours::black.withAlpha (0.45f));
+        g.fillPath (tagPath, AffineTransform::translation (0.0f, 1.0f));
+        g.setColour (Palette::accent.withMultipliedSaturation (0.55f).withMultipliedBrightness (0.8f));
+        g.fillPath (tagPath);
+
+        return image;
+    }
+}
+
 Image createLogo (const ArtworkTypefaces& type)
 {
-    constexpr int width = 164;
-    constexpr int height = 49;
+    // The update badge sits on the logo's top-right corner: the name moves left, a whole pixel
+    // at a time, until none of it lies under the badge.
+    const auto corner = logoCornerUnderBadge();
 
-    Image image (Image::ARGB, width, height, true, SoftwareImageType());
-    Graphics g (image);
+    for (float shiftLeft = 0.0f;; shiftLeft += 1.0f)
+    {
+        auto image = drawLogo (type, shiftLeft);
 
-    constexpr float capHeight = 21.0f;
-    constexpr float tracking = -0.4f;
-    constexpr float baseline = 32.0f;
-
-    // the name with a dotless i, whose dot is an orange light of its own
-    const String name = String ("Casm") + String::charToString ((juce_wchar) 0x0131) + "ra";
-    const auto word = makeTextShape (type.bold, name, capHeight, tracking);
-    const auto prefix = makeTextShape (type.bold, "Casm", capHeight, tracking);
-    const auto stem = makeTextShape (type.bold, String::charToString ((juce_wchar) 0x0131), capHeight);
-
-    const float left = std::round ((float) width * 0.5f - word.getInkRange().getLength() * 0.5f - word.getInkRange().getStart());
-    Path letters (word.path);
-    letters.applyTransform (AffineTransform::translation (left, baseline));
-
-    const auto stemInk = stem.getInkRange();
-    const float dotX = left + prefix.advance + tracking + (stemInk.getStart() + stemInk.getEnd()) * 0.5f;
-    const float dotSize = stemInk.getLength();
-    const float dotY = baseline - capHeight - 1.0f - dotSize * 0.5f;
-
-    g.setColour (Colours::black.withAlpha (0.5f));
-    g.fillPath (letters, AffineTransform::translation (0.0f, 1.0f));
-    g.setGradientFill (ColourGradient (Colour (0xfff4f4f6), 0.0f, baseline - capHeight, Colour (0xffc3c6cc), 0.0f, baseline, false));
-    g.fillPath (letters);
-
-    Path dot;
-    dot.addEllipse (dotX - dotSize * 0.5f, dotY - dotSize * 0.5f, dotSize, dotSize);
-    drawGlowingShape (g, dot, { 0, 0, width, height },
-                      Colour (0xffffc27a), Palette::accent, Palette::accentGlow, 1.6f, 4, 1.0f);
-
-    const auto tagline = makeTextShape (type.regular, "AUTO LEVELER", 6.0f, 2.6f);
-    const auto tagPath = tagline.centredOn (std::round ((float) width * 0.5f), baseline + 10.0f);
-    g.setColour (Colours::black.withAlpha (0.45f));
-    g.fillPath (tagPath, AffineTransform::translation (0.0f, 1.0f));
-    g.setColour (Palette::accent.withMultipliedSaturation (0.55f).withMultipliedBrightness (0.8f));
-    g.fillPath (tagPath);
-
-    return image;
+        if (isClear (image, corner) || shiftLeft >= (float) corner.getWidth())
+            return image;
+    }
 }
 
 } // namespace casmira::artwork
