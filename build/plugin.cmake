@@ -46,15 +46,14 @@ target_sources(Casmira PRIVATE
     source/processor/PluginFactory.cpp
     source/processor/StateRecord.cpp
     source/editor/AboutBox.cpp
-    source/editor/PluginAlertWindow.cpp
     source/editor/CasmiraAudioProcessorEditor.cpp
     source/editor/CustomLookAndFeel.cpp
     source/editor/DisplayLanguage.cpp
-    source/editor/EditorControlBinding.cpp
-    source/editor/EditorFacePainting.cpp
-    source/editor/EditorPictures.cpp
+    source/editor/FacePainting.cpp
+    source/editor/FacePictures.cpp
     source/editor/InterfaceTypeface.cpp
     source/editor/ModuleReference.cpp
+    source/editor/PluginAlertWindow.cpp
     source/editor/RunningUpdateChecks.cpp
     source/editor/UpdateCheck.cpp)
 
@@ -78,7 +77,7 @@ target_compile_definitions(Casmira PUBLIC
 target_link_libraries(Casmira
     PRIVATE
         casmira_engine
-        casmira_pictures
+        casmira_face_pictures
         casmira_warnings
         juce::juce_audio_processors
     PUBLIC

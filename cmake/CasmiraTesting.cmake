@@ -26,7 +26,7 @@ function(casmira_add_test target)
     if(TEST_LINKS_PLUGIN_CODE)
         # JUCE keeps the module include paths private to the shared code; its tests take them over.
         target_sources(${target} PRIVATE "${PROJECT_SOURCE_DIR}/tests/support/JuceTestMain.cpp")
-        target_link_libraries(${target} PRIVATE Casmira casmira_engine casmira_pictures)
+        target_link_libraries(${target} PRIVATE Casmira casmira_engine casmira_face_pictures)
         target_include_directories(${target} PRIVATE $<TARGET_PROPERTY:Casmira,INCLUDE_DIRECTORIES>)
     elseif(NOT TEST_OWN_MAIN)
         target_link_libraries(${target} PRIVATE GTest::gtest_main)

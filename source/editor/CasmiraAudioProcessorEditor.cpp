@@ -1,11 +1,14 @@
 #include "editor/CasmiraAudioProcessorEditor.h"
 
 #include "editor/AboutBox.h"
+#include "editor/ControlParameters.h"
 #include "editor/DisplayLanguage.h"
-#include "editor/EditorPictures.h"
 #include "editor/FaceLayout.h"
+#include "editor/FacePainting.h"
+#include "editor/FacePictures.h"
 #include "editor/InterfaceTypeface.h"
 #include "editor/UpdateCheck.h"
+#include "processor/ParameterIds.h"
 
 namespace casmira
 {
@@ -13,11 +16,6 @@ namespace casmira
 namespace
 {
     constexpr int tickIntervalMs = 50;
-
-    bool isOn (const juce::AudioProcessorParameter& onOffParameter)
-    {
-        return onOffParameter.getValue() >= 0.5f;
-    }
 
     void showParameterWarning (const juce::String& parameterId)
     {
@@ -43,7 +41,7 @@ CasmiraAudioProcessorEditor::CasmiraAudioProcessorEditor (CasmiraAudioProcessor&
     for (auto* parameter : parameters)
         createControlFor (*parameter);
 
-    levelDb = (double) ownerProcessor.levelParameter->get() * 15.0 - 12.0;
+    levelDb = levelToDecibels ((double) ownerProcessor.levelParameter->get());
 
     addAndMakeVisible (logoButton);
     makeClickable (logoButton);
@@ -92,9 +90,9 @@ void CasmiraAudioProcessorEditor::createControlFor (juce::AudioProcessorParamete
 {
     if (auto* onOff = dynamic_cast<juce::AudioParameterBool*> (&parameter))
     {
-        if (onOff->paramID == "dbEnable")
+        if (onOff->paramID == ParameterIds::enable)
             enableButton = createToggle (*onOff);
-        else if (onOff->paramID == "dbVocal")
+        else if (onOff->paramID == ParameterIds::vocalMode)
             vocalButton = createToggle (*onOff);
         else
             showParameterWarning (onOff->paramID);
@@ -102,7 +100,7 @@ void CasmiraAudioProcessorEditor::createControlFor (juce::AudioProcessorParamete
 
     if (auto* continuous = dynamic_cast<juce::AudioParameterFloat*> (&parameter))
     {
-        if (continuous->paramID == "dbMain")
+        if (continuous->paramID == ParameterIds::level)
             levelSlider = createLevelSlider (*continuous);
         else
             showParameterWarning (continuous->paramID);
@@ -113,7 +111,7 @@ std::unique_ptr<juce::ToggleButton> CasmiraAudioProcessorEditor::createToggle (c
 {
     auto toggle = std::make_unique<juce::ToggleButton>();
     toggle->setName (parameter.name);
-    toggle->setToggleState (isOn (parameter), juce::dontSendNotification);
+    toggle->setToggleState (ControlParameters::isOn (parameter), juce::dontSendNotification);
     toggle->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
     // A focused toggle gets an outline from the framework's look, over the strip's transparent
@@ -123,7 +121,7 @@ std::unique_ptr<juce::ToggleButton> CasmiraAudioProcessorEditor::createToggle (c
     addAndMakeVisible (*toggle);
 
     // A look is made once and kept, so a control it already serves can never outlive it.
-    if (parameter.paramID == "dbEnable")
+    if (parameter.paramID == ParameterIds::enable)
     {
         if (enableLookAndFeel == nullptr)
             enableLookAndFeel = std::make_unique<CustomLookAndFeel_EnableBtn>();
@@ -167,7 +165,7 @@ void CasmiraAudioProcessorEditor::makeClickable (juce::ImageButton& button)
 void CasmiraAudioProcessorEditor::giveLogoPictures (juce::ImageButton& button)
 {
     // Unscaled, and the whole rectangle takes clicks, transparent pixels included.
-    const auto logo = EditorPictures::logo();
+    const auto logo = FacePictures::logo();
     button.setImages (false, false, false,
                       logo, 1.0f, juce::Colours::transparentBlack,
                       logo, 1.0f, juce::Colours::transparentBlack,
@@ -176,12 +174,24 @@ void CasmiraAudioProcessorEditor::giveLogoPictures (juce::ImageButton& button)
 }
 
 //==============================================================================
+void CasmiraAudioProcessorEditor::paint (juce::Graphics& g)
+{
+    g.setImageResamplingQuality (juce::Graphics::lowResamplingQuality);
+    g.setOpacity (1.0f);
+
+    FacePainting::paintBackground (g, ControlParameters::isOn (*ownerProcessor.vocalModeParameter));
+    FacePainting::paintLevelReadout (g, levelDb);
+    FacePainting::paintMeter (g, FaceLayout::leftMeterX, ownerProcessor.meterLevelLeft.load (std::memory_order_relaxed));
+    FacePainting::paintMeter (g, FaceLayout::rightMeterX, ownerProcessor.meterLevelRight.load (std::memory_order_relaxed));
+}
+
+//==============================================================================
 void CasmiraAudioProcessorEditor::resized()
 {
-    const auto enableStrip = EditorPictures::enableTickStrip();
-    const auto thumb = EditorPictures::sliderThumb();
-    const auto vocalStrip = EditorPictures::vocalTickStrip();
-    const auto logo = EditorPictures::logo();
+    const auto enableStrip = FacePictures::enableTickStrip();
+    const auto thumb = FacePictures::sliderThumb();
+    const auto vocalStrip = FacePictures::vocalTickStrip();
+    const auto logo = FacePictures::logo();
 
     if (enableButton != nullptr)
         enableButton->setBounds (FaceLayout::enableButton.x, FaceLayout::enableButton.y,
@@ -197,6 +207,90 @@ void CasmiraAudioProcessorEditor::resized()
 
     notificationButton.setBounds (FaceLayout::badge.x, FaceLayout::badge.y, FaceLayout::badgeSize, FaceLayout::badgeSize);
     logoButton.setBounds (FaceLayout::logo.x, FaceLayout::logo.y, logo.getWidth(), logo.getHeight());
+}
+
+//==============================================================================
+void CasmiraAudioProcessorEditor::timerCallback()
+{
+    // The controls exist whenever the processor has its three parameters; the checks only
+    // keep a processor without them from crashing the window.
+    if (enableButton != nullptr)
+        enableButton->setToggleState (ControlParameters::isOn (*ownerProcessor.enableParameter), juce::dontSendNotification);
+
+    const auto level = (double) ownerProcessor.levelParameter->get();
+
+    if (levelSlider != nullptr)
+        levelSlider->setValue (level, juce::dontSendNotification);
+
+    levelDb = levelToDecibels (level);
+
+    if (vocalButton != nullptr)
+        vocalButton->setToggleState (ControlParameters::isOn (*ownerProcessor.vocalModeParameter), juce::dontSendNotification);
+
+    // A hidden or minimised window keeps its badge and is not redrawn, so its meters stand still.
+    if (isShowing())
+    {
+        notificationButton.setVisible (updateAvailable->isSet.load());
+        repaint();
+    }
+}
+
+//==============================================================================
+void CasmiraAudioProcessorEditor::sliderValueChanged (juce::Slider* slider)
+{
+    auto* parameter = findFloatParameterByName (*slider);
+
+    if (parameter == nullptr || slider != levelSlider.get())
+        return;
+
+    // Sent on every movement, equal or not: the host sees each step of a drag.
+    parameter->setValueNotifyingHost (parameter->convertTo0to1 ((float) slider->getValue()));
+}
+
+void CasmiraAudioProcessorEditor::sliderDragStarted (juce::Slider* slider)
+{
+    if (auto* parameter = findFloatParameterByName (*slider))
+        parameter->beginChangeGesture();
+}
+
+void CasmiraAudioProcessorEditor::sliderDragEnded (juce::Slider* slider)
+{
+    if (auto* parameter = findFloatParameterByName (*slider))
+        parameter->endChangeGesture();
+}
+
+//==============================================================================
+void CasmiraAudioProcessorEditor::buttonClicked (juce::Button* button)
+{
+    if (button == &logoButton || button == &notificationButton)
+    {
+        showAboutBox();
+        return;
+    }
+
+    auto* parameter = findBoolParameterByName (*button);
+
+    if (parameter == nullptr || (button != enableButton.get() && button != vocalButton.get()))
+        return;
+
+    // The button has already switched itself, so this is the state the user chose. Assigning
+    // an equal state sends nothing, but the gesture pair goes out on every click.
+    const auto chosen = button->getToggleState();
+
+    parameter->beginChangeGesture();
+    *parameter = chosen;
+    parameter->endChangeGesture();
+}
+
+//==============================================================================
+juce::AudioParameterFloat* CasmiraAudioProcessorEditor::findFloatParameterByName (const juce::Slider& slider) const
+{
+    return ControlParameters::findNamedLike<juce::AudioParameterFloat> (ownerProcessor, slider);
+}
+
+juce::AudioParameterBool* CasmiraAudioProcessorEditor::findBoolParameterByName (const juce::Button& button) const
+{
+    return ControlParameters::findNamedLike<juce::AudioParameterBool> (ownerProcessor, button);
 }
 
 //==============================================================================

@@ -63,10 +63,6 @@ private:
     /** The new-version prompt while an update is flagged, then the about box. */
     void showAboutBox();
 
-    void drawMeter (juce::Graphics&, int x, double step);
-    void drawLevelReadout (juce::Graphics&, double value);
-    void drawReadoutGlyph (juce::Graphics&, int x, char character);
-
     //==============================================================================
     CasmiraAudioProcessor& ownerProcessor;
 

@@ -1,6 +1,6 @@
 #include "editor/CustomLookAndFeel.h"
 
-#include "editor/EditorPictures.h"
+#include "editor/FacePictures.h"
 
 namespace casmira
 {
@@ -53,7 +53,7 @@ void CustomLookAndFeel::drawLinearSliderThumb (juce::Graphics& g, int, int, int,
         return;
 
     const auto radius = (float) getSliderThumbRadius (slider);
-    const auto thumb = EditorPictures::sliderThumb();
+    const auto thumb = FacePictures::sliderThumb();
     const auto width = thumb.getWidth();
     const auto height = thumb.getHeight();
 
@@ -71,14 +71,14 @@ void CustomLookAndFeel_EnableBtn::drawTickBox (juce::Graphics& g, juce::Componen
                                                bool ticked, bool, bool, bool)
 {
     prepareForPictures (g);
-    drawStripHalf (g, EditorPictures::enableTickStrip(), ticked);
+    drawStripHalf (g, FacePictures::enableTickStrip(), ticked);
 }
 
 void CustomLookAndFeel_VocalBtn::drawTickBox (juce::Graphics& g, juce::Component&, float, float, float, float,
                                               bool ticked, bool, bool, bool)
 {
     prepareForPictures (g);
-    drawStripHalf (g, EditorPictures::vocalTickStrip(), ticked);
+    drawStripHalf (g, FacePictures::vocalTickStrip(), ticked);
 }
 
 //==============================================================================

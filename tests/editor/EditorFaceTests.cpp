@@ -1,6 +1,6 @@
 // The painted face: background by vocal mode, level readout, meters, and the controls on top.
 #include "EditorTestSupport.h"
-#include "editor/EditorPictures.h"
+#include "editor/FacePictures.h"
 
 #include "../processor/ProcessorFixture.h"
 
@@ -41,9 +41,9 @@ namespace
     /** The readout as the face must show it: each glyph picture at its place on the background. */
     juce::Image expectedReadout (const juce::String& text, std::initializer_list<int> xs)
     {
-        auto face = EditorPictures::background().convertedToFormat (juce::Image::ARGB);
-        const auto digits = EditorPictures::digitStrip();
-        const auto point = EditorPictures::decimalPoint();
+        auto face = FacePictures::background().convertedToFormat (juce::Image::ARGB);
+        const auto digits = FacePictures::digitStrip();
+        const auto point = FacePictures::decimalPoint();
 
         juce::Graphics g (face);
         auto x = xs.begin();
@@ -68,7 +68,7 @@ namespace
         27·step rows, its last row on face row 386, across the column's 34 pixels. */
     juce::Rectangle<int> expectedMeterChange (int step)
     {
-        const auto strip = EditorPictures::meterStrip();
+        const auto strip = FacePictures::meterStrip();
         int first = -1, last = -1;
 
         for (int row = 300 - 27 * step; row < 300; ++row)
@@ -127,7 +127,7 @@ TEST (EditorFace, VocalModeFromHalfUpPicksTheVocalBackground)
         EXPECT_TRUE (colourNear (image.getPixelAt (125, 444), glow)) << "vocal " << vocal;
 
         // Away from the glow both backgrounds are the same picture.
-        EXPECT_EQ (image.getPixelAt (20, 300), EditorPictures::background().getPixelAt (20, 300));
+        EXPECT_EQ (image.getPixelAt (20, 300), FacePictures::background().getPixelAt (20, 300));
     }
 }
 

@@ -1,6 +1,6 @@
 // The editor's controls as their looks draw them: pictures only, at their own size.
 #include "EditorTestSupport.h"
-#include "editor/EditorPictures.h"
+#include "editor/FacePictures.h"
 
 namespace casmira::test
 {
@@ -43,7 +43,7 @@ TEST (LookAndFeel, SliderShowsOnlyTheThumbTruncatedTowardZero)
     auto* slider = face.levelSlider();
     ASSERT_NE (slider, nullptr);
 
-    const auto thumb = EditorPictures::sliderThumb();
+    const auto thumb = FacePictures::sliderThumb();
     const std::pair<double, int> cases[] = { { 1.0, -1 }, { 0.75, 49 }, { 0.5, 101 }, { 0.25, 153 }, { 0.0, 204 } };
 
     for (const auto& [value, top] : cases)
@@ -60,8 +60,8 @@ TEST (LookAndFeel, TogglesShowTheHalfOfTheirStripForTheirStateOnly)
 
     const std::pair<juce::ToggleButton*, juce::Image> toggles[] =
     {
-        { face.enableButton(), EditorPictures::enableTickStrip() },
-        { face.vocalButton(),  EditorPictures::vocalTickStrip() },
+        { face.enableButton(), FacePictures::enableTickStrip() },
+        { face.vocalButton(),  FacePictures::vocalTickStrip() },
     };
 
     for (const auto& [toggle, strip] : toggles)

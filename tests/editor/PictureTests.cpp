@@ -1,9 +1,9 @@
 // The face pictures carry the sizes, formats and marks that the drawing code relies on.
 #include "EditorTestSupport.h"
-#include "editor/EditorPictures.h"
+#include "editor/FacePictures.h"
 #include "editor/FaceLayout.h"
 
-#include <CasmiraPictures.h>
+#include <FacePictureData.h>
 
 namespace casmira::test
 {
@@ -25,7 +25,7 @@ namespace
         return ((juce::uint32) p[0] << 24) | ((juce::uint32) p[1] << 16) | ((juce::uint32) p[2] << 8) | p[3];
     }
 
-    using namespace CasmiraPictures;
+    using namespace FacePictureData;
 
     const PictureHeader expectedHeaders[] =
     {
@@ -67,15 +67,15 @@ TEST (Pictures, DecodeThroughTheImageCacheAtTheirOwnSize)
 {
     const std::pair<juce::Image, juce::Rectangle<int>> pictures[] =
     {
-        { EditorPictures::background(),      { 256, 480 } },
-        { EditorPictures::vocalBackground(), { 256, 480 } },
-        { EditorPictures::meterStrip(),      { 34, 300 } },
-        { EditorPictures::digitStrip(),      { 16, 242 } },
-        { EditorPictures::decimalPoint(),    { 8, 22 } },
-        { EditorPictures::enableTickStrip(), { 44, 88 } },
-        { EditorPictures::vocalTickStrip(),  { 109, 78 } },
-        { EditorPictures::sliderThumb(),     { 55, 72 } },
-        { EditorPictures::logo(),            { 164, 49 } },
+        { FacePictures::background(),      { 256, 480 } },
+        { FacePictures::vocalBackground(), { 256, 480 } },
+        { FacePictures::meterStrip(),      { 34, 300 } },
+        { FacePictures::digitStrip(),      { 16, 242 } },
+        { FacePictures::decimalPoint(),    { 8, 22 } },
+        { FacePictures::enableTickStrip(), { 44, 88 } },
+        { FacePictures::vocalTickStrip(),  { 109, 78 } },
+        { FacePictures::sliderThumb(),     { 55, 72 } },
+        { FacePictures::logo(),            { 164, 49 } },
     };
 
     for (const auto& [picture, size] : pictures)
@@ -85,12 +85,12 @@ TEST (Pictures, DecodeThroughTheImageCacheAtTheirOwnSize)
     }
 
     // A second fetch is the cached picture, not a new decode.
-    EXPECT_EQ (EditorPictures::meterStrip().getPixelData(), EditorPictures::meterStrip().getPixelData());
+    EXPECT_EQ (FacePictures::meterStrip().getPixelData(), FacePictures::meterStrip().getPixelData());
 }
 
 TEST (Pictures, BackgroundsHaveDarkLampWindowsWhereTheStripLampsLand)
 {
-    for (const auto& background : { EditorPictures::background(), EditorPictures::vocalBackground() })
+    for (const auto& background : { FacePictures::background(), FacePictures::vocalBackground() })
         for (int k = 0; k <= 10; ++k)
             for (int column : { 47, 117 })
                 for (int y = 95 + 27 * k; y <= 107 + 27 * k; ++y)
@@ -100,8 +100,8 @@ TEST (Pictures, BackgroundsHaveDarkLampWindowsWhereTheStripLampsLand)
 
 TEST (Pictures, BackgroundsDifferOnlyInTheGlowAroundTheVocalButton)
 {
-    const auto normal = EditorPictures::background();
-    const auto vocal = EditorPictures::vocalBackground();
+    const auto normal = FacePictures::background();
+    const auto vocal = FacePictures::vocalBackground();
 
     int differencesInside = 0;
 
@@ -123,7 +123,7 @@ TEST (Pictures, BackgroundsDifferOnlyInTheGlowAroundTheVocalButton)
 
 TEST (Pictures, MeterStripLampsSitInTheirBandsWithTheirColours)
 {
-    const auto strip = EditorPictures::meterStrip();
+    const auto strip = FacePictures::meterStrip();
     const Rgb green { 131, 232, 123 }, yellow { 255, 220, 99 }, red { 255, 100, 91 };
 
     for (int lamp = 1; lamp <= 11; ++lamp)
@@ -147,24 +147,24 @@ TEST (Pictures, MeterStripLampsSitInTheirBandsWithTheirColours)
 
 TEST (Pictures, GlyphsTogglesAndThumbCarryTheirMarks)
 {
-    const auto digits = EditorPictures::digitStrip();
+    const auto digits = FacePictures::digitStrip();
     EXPECT_TRUE (colourNear (digits.getPixelAt (8, 230), { 255, 162, 67 }));
     EXPECT_EQ (digits.getPixelAt (8, 230).getAlpha(), 255);
 
-    const auto point = EditorPictures::decimalPoint();
+    const auto point = FacePictures::decimalPoint();
     EXPECT_TRUE (colourNear (point.getPixelAt (3, 18), { 255, 168, 74 }));
     EXPECT_EQ (point.getPixelAt (3, 18).getAlpha(), 255);
     EXPECT_EQ (point.getPixelAt (3, 5).getAlpha(), 0) << "the dot sits on the baseline only";
 
-    const auto enable = EditorPictures::enableTickStrip();
+    const auto enable = FacePictures::enableTickStrip();
     EXPECT_TRUE (colourNear (enable.getPixelAt (4, 22), { 88, 91, 96 }));
     EXPECT_TRUE (colourNear (enable.getPixelAt (4, 66), { 243, 137, 47 }));
 
-    const auto vocal = EditorPictures::vocalTickStrip();
+    const auto vocal = FacePictures::vocalTickStrip();
     EXPECT_TRUE (colourNear (vocal.getPixelAt (4, 19), { 85, 88, 93 }));
     EXPECT_TRUE (colourNear (vocal.getPixelAt (11, 55), { 255, 169, 76 }));
 
-    const auto thumb = EditorPictures::sliderThumb();
+    const auto thumb = FacePictures::sliderThumb();
     EXPECT_EQ (thumb.getPixelAt (27, 35), juce::Colour (18, 19, 20));
     EXPECT_EQ (thumb.getPixelAt (27, 36).getAlpha(), 255);
     EXPECT_TRUE (colourNear (thumb.getPixelAt (27, 20), { 125, 127, 131 }));
@@ -172,7 +172,7 @@ TEST (Pictures, GlyphsTogglesAndThumbCarryTheirMarks)
 
 TEST (Pictures, LogoLeavesTheCornerUnderTheBadgeClear)
 {
-    const auto logo = EditorPictures::logo();
+    const auto logo = FacePictures::logo();
     const juce::Rectangle<int> logoOnFace { FaceLayout::logo.x, FaceLayout::logo.y, logo.getWidth(), logo.getHeight() };
     const juce::Rectangle<int> badgeOnFace { FaceLayout::badge.x, FaceLayout::badge.y, FaceLayout::badgeSize, FaceLayout::badgeSize };
     const auto corner = logoOnFace.getIntersection (badgeOnFace) - logoOnFace.getPosition();

@@ -7,13 +7,13 @@ namespace casmira
 
 //==============================================================================
 /**
-    The face's embedded pictures, fetched through the framework's image cache.
+    The face's embedded pictures (resources/, drawn by tools/artwork), fetched through juce::ImageCache.
 
     Each call is one cache look-up (a decode only on a miss), so drawing code calls
     these at every use instead of keeping images. A picture that cannot be decoded
     comes back invalid, 0 x 0.
 */
-namespace EditorPictures
+namespace FacePictures
 {
     juce::Image background();
     juce::Image vocalBackground();
