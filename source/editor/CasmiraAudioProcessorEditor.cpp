@@ -114,8 +114,8 @@ std::unique_ptr<juce::ToggleButton> CasmiraAudioProcessorEditor::createToggle (c
     toggle->setToggleState (ControlParameters::isOn (parameter), juce::dontSendNotification);
     toggle->setMouseCursor (juce::MouseCursor::PointingHandCursor);
 
-    // A focused toggle gets an outline from the framework's look, over the strip's transparent
-    // corners; only the toggle state may change the switch's picture.
+    // A focused toggle would get the framework's focus outline (juce::FocusOutline) over the
+    // strip's transparent corners; only the toggle state may change the switch's picture.
     toggle->setWantsKeyboardFocus (false);
     toggle->addListener (this);
     addAndMakeVisible (*toggle);

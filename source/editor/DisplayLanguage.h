@@ -13,7 +13,7 @@ namespace casmira
     language in lower case, then a hyphen and the region in upper case when there
     is one; "en" when nothing is set.
 
-    On Linux the framework names languages in words ("Japanese-Japan"), which the
+    On Linux juce::SystemStats::getDisplayLanguage names languages in words ("Japanese-Japan"), which the
     editor's "ja" and "zh" tests would never match, so there the code is read from
     the locale the desktop session sets, the way message catalogues pick theirs.
 */

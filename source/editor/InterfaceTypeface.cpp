@@ -18,7 +18,7 @@ namespace InterfaceTypeface
                                                     "TakaoPGothic", "Noto Sans CJK JP", "Noto Sans JP",
                                                     "Source Han Sans JP" };
 
-        /** A family that ships only in a font collection, which the framework's font scan passes
+        /** A family that ships only in a font collection, which juce::Font's font-file scan passes
             over; it is loaded from the collection's first face instead.
         */
         struct CollectionFamily { const char* family; const char* fileName; };

@@ -26,14 +26,14 @@ namespace InterfaceTypeface
     */
     juce::String chooseFor (const juce::String& displayLanguage, const juce::StringArray& installedFamilies);
 
-    /** The typeface families the editor can set: those the framework finds by name, and those
+    /** The typeface families the editor can set: those juce::Font finds by name, and those
         it can load from a font collection on this system.
     */
     juce::StringArray installedFamilies();
 
-    /** Sets the chosen typeface on the framework's default look-and-feel; changes nothing when
-        none is chosen. A family that ships only in a font collection, which the framework's
-        font scan passes over, is loaded from the collection file and set as the typeface
+    /** Sets the chosen typeface on juce::LookAndFeel's default; changes nothing when
+        none is chosen. A family that ships only in a font collection, which juce::Font's
+        font-file scan passes over, is loaded from the collection file and set as the typeface
         itself. The setting is never undone.
     */
     void applyFor (const juce::String& displayLanguage);

@@ -5,7 +5,7 @@ namespace casmira
 
 namespace
 {
-    /** The plug-in alerts on the screen. Deleted with the framework's other singletons when the
+    /** The plug-in alerts on the screen. Deleted with JUCE's other singletons (juce::DeletedAtShutdown) when the
         last plug-in instance goes, by then with no message thread running, and it takes the
         windows with it while the desktop still stands.
     */

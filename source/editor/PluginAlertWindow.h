@@ -9,14 +9,14 @@ namespace casmira
 
 //==============================================================================
 /**
-    An alert window of the plug-in's own dialogs: shown on its own, not in the framework's
-    modal state, and dismissed with the plug-in.
+    An alert window of the plug-in's own dialogs: shown on its own, never in the modal state
+    of juce::ModalComponentManager, and dismissed with the plug-in.
 
     The plug-in format wrapper will not delete an editor while any component is modal: it
     cancels that component and leaves the editor to a timer that runs only while the host
     drives the editor, so a modal dialog would freeze as the editor closes and later be torn
     down on the wrong thread. These windows keep working after the editor has gone, and those
-    still open when the framework shuts down (the last plug-in instance going) are deleted
+    still open when JUCE shuts down (the last plug-in instance going) are deleted
     there, before the desktop they live on.
 */
 class PluginAlertWindow  : public juce::AlertWindow

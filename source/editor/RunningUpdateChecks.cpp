@@ -14,7 +14,7 @@ namespace casmira
 RunningUpdateChecks& RunningUpdateChecks::get()
 {
     // Statics are torn down in the reverse order of their making. The libraries' exit handlers
-    // are registered as they set up, and the framework's HTTP client makes its own statics (its
+    // are registered as they set up, and juce::WebInputStream's curl backend makes its own statics (its
     // libcurl lock among them) with its first request: all of that happens here, before the
     // instance, so that the instance's end runs first and finds everything a check uses intact.
     static auto& instance = []() -> RunningUpdateChecks&
