@@ -23,32 +23,36 @@ namespace AboutBox
             return juce::String (juce::CharPointer_UTF8 (text));
         }
 
-        struct Credit { const char* label; juce::String value; };
+        struct Credit
+        {
+            const char* label;
+            juce::String value;
+        };
 
         std::array<Credit, 4> creditsFor (Language language)
         {
             switch (language)
             {
                 case Language::japanese:
-                    return {{ { "サウンドデザイン : ", utf8 ("霧島 柚葉") },
-                              { "UIデザイン : ",       utf8 ("真柴 透") },
-                              { "開発 : ",             "PELLARINE" + utf8 ("（ペラリン）") },
-                              { "販売 : ",             utf8 ("クイルミア・サウンド流通株式会社") } }};
+                    return { { { "サウンドデザイン : ", utf8 ("霧島 柚葉") },
+                               { "UIデザイン : ", utf8 ("真柴 透") },
+                               { "開発 : ", "PELLARINE" + utf8 ("（ペラリン）") },
+                               { "販売 : ", utf8 ("クイルミア・サウンド流通株式会社") } } };
 
                 case Language::chinese:
-                    return {{ { "声音设计 : ",    "Yuzuha Kirishima" },
-                              { "UI设计 : ",      "Toru Mashiba" },
-                              { "发展 : ",        "PELLARINE" },
-                              { "销售 : ",        "Quillmere Sound Distribution Ltd." } }};
+                    return { { { "声音设计 : ", "Yuzuha Kirishima" },
+                               { "UI设计 : ", "Toru Mashiba" },
+                               { "发展 : ", "PELLARINE" },
+                               { "销售 : ", "Quillmere Sound Distribution Ltd." } } };
 
                 case Language::english:
                     break;
             }
 
-            return {{ { "Sound design : ", "Yuzuha Kirishima" },
-                      { "UI Design : ",    "Toru Mashiba" },
-                      { "Development : ",  "PELLARINE" },
-                      { "Distribute : ",   "Quillmere Sound Distribution Ltd." } }};
+            return { { { "Sound design : ", "Yuzuha Kirishima" },
+                       { "UI Design : ", "Toru Mashiba" },
+                       { "Development : ", "PELLARINE" },
+                       { "Distribute : ", "Quillmere Sound Distribution Ltd." } } };
         }
 
         void showAbout (Language language)
@@ -100,16 +104,17 @@ namespace AboutBox
 
     AboutTexts aboutTextsFor (Language language)
     {
-        const auto title = language == Language::japanese ? productName + utf8 ("について")
-                         : language == Language::chinese  ? utf8 ("关于") + productName
-                                                          : "About " + productName;
+        const auto title = language == Language::japanese  ? productName + utf8 ("について")
+                           : language == Language::chinese ? utf8 ("关于") + productName
+                                                           : "About " + productName;
 
         auto message = "Version:" + versionText + "\n\n";
 
         for (const auto& credit : creditsFor (language))
             message << utf8 (credit.label) << credit.value << "\n";
 
-        message << "\n" << utf8 ("Copyright © PELLARINE. All rights reserved.");
+        message << "\n"
+                << utf8 ("Copyright © PELLARINE. All rights reserved.");
 
         return { title, message };
     }
@@ -151,8 +156,7 @@ namespace AboutBox
 
         // Escape gives 0 and opens nothing. The about box is posted, so the prompt is gone
         // before the about box is built: the two never stand side by side.
-        prompt->show ([language, launchBrowser] (int result)
-        {
+        prompt->show ([language, launchBrowser] (int result) {
             if (result == acceptResult && launchBrowser != nullptr)
                 launchBrowser (makerSite());
 

@@ -18,15 +18,26 @@ namespace casmira
 */
 namespace AboutBox
 {
-    enum class Language { english, japanese, chinese };
+    enum class Language
+    {
+        english,
+        japanese,
+        chinese
+    };
 
     /** Japanese for a display language beginning with "ja", else Simplified Chinese for one
         beginning with "zh" (whatever the region), else English. Case-sensitive.
     */
     Language languageFor (const juce::String& displayLanguage);
 
-    struct PromptTexts  { juce::String title, message, acceptButton, declineButton; };
-    struct AboutTexts   { juce::String title, message; };
+    struct PromptTexts
+    {
+        juce::String title, message, acceptButton, declineButton;
+    };
+    struct AboutTexts
+    {
+        juce::String title, message;
+    };
 
     PromptTexts promptTextsFor (Language);
     AboutTexts aboutTextsFor (Language);

@@ -66,14 +66,14 @@ CasmiraAudioProcessorEditor::~CasmiraAudioProcessorEditor()
 {
     stopTimer();
 
-   #if JUCE_LINUX || JUCE_BSD
+#if JUCE_LINUX || JUCE_BSD
     // The VST wrapper holds the editor in a window of its own, and between deleting the editor
     // and taking that window down it hands the message loop back to its own thread, which may
     // then paint the window while the host's thread destroys it. Taken down now, while the
     // host's thread still runs the message loop, there is nothing left to race.
     if (windowHolder != nullptr && windowHolder->isOnDesktop())
         windowHolder->removeFromDesktop();
-   #endif
+#endif
 
     // The members go in reverse order of declaration: the controls first, then their looks.
 }

@@ -15,10 +15,10 @@ namespace casmira
     with switches for processing and vocal mode, the level slider, the logo and
     the update badge on top of it.
 */
-class CasmiraAudioProcessorEditor  : public juce::AudioProcessorEditor,
-                                     public juce::Slider::Listener,
-                                     public juce::Timer,
-                                     public juce::Button::Listener
+class CasmiraAudioProcessorEditor : public juce::AudioProcessorEditor,
+                                    public juce::Slider::Listener,
+                                    public juce::Timer,
+                                    public juce::Button::Listener
 {
 public:
     //==============================================================================

@@ -18,7 +18,7 @@ namespace ControlParameters
         the control's, or null when there is none or that one is of another type (a later one
         of the right type never stands in for it).
     */
-    template <typename ParameterType>
+    template<typename ParameterType>
     ParameterType* findNamedLike (const juce::AudioProcessor& processor, const juce::Component& control)
     {
         for (auto* parameter : processor.getParameters())

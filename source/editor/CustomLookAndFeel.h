@@ -10,7 +10,7 @@ namespace casmira
     Draws the level slider as its thumb picture alone, so the editor's background
     shows through the rest of the slider.
 */
-struct CustomLookAndFeel  : public juce::LookAndFeel_V3
+struct CustomLookAndFeel : public juce::LookAndFeel_V3
 {
     void drawLinearSlider (juce::Graphics&, int x, int y, int width, int height,
                            float sliderPos, float minSliderPos, float maxSliderPos,
@@ -27,7 +27,7 @@ struct CustomLookAndFeel  : public juce::LookAndFeel_V3
 
 //==============================================================================
 /** Draws the processing switch as the off (upper) or on (lower) half of its strip. */
-struct CustomLookAndFeel_EnableBtn  : public CustomLookAndFeel
+struct CustomLookAndFeel_EnableBtn : public CustomLookAndFeel
 {
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h,
                       bool ticked, bool isEnabled,
@@ -36,7 +36,7 @@ struct CustomLookAndFeel_EnableBtn  : public CustomLookAndFeel
 
 //==============================================================================
 /** Draws the vocal-mode switch as the off (upper) or on (lower) half of its strip. */
-struct CustomLookAndFeel_VocalBtn  : public CustomLookAndFeel
+struct CustomLookAndFeel_VocalBtn : public CustomLookAndFeel
 {
     void drawTickBox (juce::Graphics&, juce::Component&, float x, float y, float w, float h,
                       bool ticked, bool isEnabled,
@@ -49,7 +49,7 @@ struct CustomLookAndFeel_VocalBtn  : public CustomLookAndFeel
     every button state. The button's image is ignored; it is only there because an
     image button paints nothing without one.
 */
-struct CustomLookAndFeel_NoticationBtn  : public CustomLookAndFeel
+struct CustomLookAndFeel_NoticationBtn : public CustomLookAndFeel
 {
     void drawImageButton (juce::Graphics&, juce::Image*,
                           int imageX, int imageY, int imageW, int imageH,

@@ -16,8 +16,8 @@ namespace DisplayLanguage
     juce::String fromLocaleName (const juce::String& localeName)
     {
         const auto name = localeName.upToFirstOccurrenceOf (".", false, false)
-                                    .upToFirstOccurrenceOf ("@", false, false)
-                                    .trim();
+                              .upToFirstOccurrenceOf ("@", false, false)
+                              .trim();
 
         if (name.isEmpty() || isPlainLocale (localeName.trim()))
             return "en";
@@ -61,14 +61,13 @@ namespace DisplayLanguage
 
     juce::String current()
     {
-       #if JUCE_LINUX || JUCE_BSD
-        return fromLocaleEnvironment ([] (const char* name)
-        {
+#if JUCE_LINUX || JUCE_BSD
+        return fromLocaleEnvironment ([] (const char* name) {
             return juce::SystemStats::getEnvironmentVariable (name, {});
         });
-       #else
+#else
         return juce::SystemStats::getDisplayLanguage();
-       #endif
+#endif
     }
 }
 

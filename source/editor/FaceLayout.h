@@ -25,7 +25,10 @@ namespace FaceLayout
     constexpr int readoutTop = 372;
     constexpr int readoutLeft = 177;
 
-    struct Point { int x, y; };
+    struct Point
+    {
+        int x, y;
+    };
 
     constexpr Point enableButton { 12, 12 };
     constexpr Point levelSlider { 180, 62 };

@@ -21,7 +21,11 @@ namespace InterfaceTypeface
         /** A family that ships only in a font collection, which juce::Font's font-file scan passes
             over; it is loaded from the collection's first face instead.
         */
-        struct CollectionFamily { const char* family; const char* fileName; };
+        struct CollectionFamily
+        {
+            const char* family;
+            const char* fileName;
+        };
 
         const CollectionFamily collectionFamilies[] = { { "WenQuanYi Micro Hei", "wqy-microhei.ttc" } };
 
@@ -78,8 +82,8 @@ namespace InterfaceTypeface
             return juce::Typeface::createSystemTypefaceFor (data.getData(), data.getSize());
         }
 
-        bool isChinese (const juce::String& language)   { return language.startsWith ("zh"); }
-        bool isJapanese (const juce::String& language)  { return language.startsWith ("ja"); }
+        bool isChinese (const juce::String& language) { return language.startsWith ("zh"); }
+        bool isJapanese (const juce::String& language) { return language.startsWith ("ja"); }
     }
 
     juce::String preferredFor (const juce::String& displayLanguage)

@@ -2,12 +2,12 @@
 
 #include <utility>
 
-#if defined (__linux__) || defined (__FreeBSD__)
- #include <cxxabi.h>
- #include <dlfcn.h>
- #define CASMIRA_HOLDS_MODULE 1
+#if defined(__linux__) || defined(__FreeBSD__)
+#include <cxxabi.h>
+#include <dlfcn.h>
+#define CASMIRA_HOLDS_MODULE 1
 #else
- #define CASMIRA_HOLDS_MODULE 0
+#define CASMIRA_HOLDS_MODULE 0
 #endif
 
 namespace casmira
@@ -15,12 +15,12 @@ namespace casmira
 
 ModuleReference ModuleReference::toThisModule()
 {
-   #if CASMIRA_HOLDS_MODULE
+#if CASMIRA_HOLDS_MODULE
     Dl_info info {};
 
     if (dladdr (reinterpret_cast<void*> (&ModuleReference::toThisModule), &info) != 0 && info.dli_fname != nullptr)
         return ModuleReference (dlopen (info.dli_fname, RTLD_NOW | RTLD_NOLOAD));
-   #endif
+#endif
 
     return {};
 }
@@ -43,15 +43,15 @@ ModuleReference& ModuleReference::operator= (ModuleReference&& other) noexcept
 
 ModuleReference::~ModuleReference()
 {
-   #if CASMIRA_HOLDS_MODULE
+#if CASMIRA_HOLDS_MODULE
     if (handle != nullptr)
         dlclose (handle);
-   #endif
+#endif
 }
 
 void ModuleReference::releaseWhenThreadEnds()
 {
-   #if CASMIRA_HOLDS_MODULE
+#if CASMIRA_HOLDS_MODULE
     if (handle == nullptr)
         return;
 
@@ -68,7 +68,7 @@ void ModuleReference::releaseWhenThreadEnds()
     // loaded for good, which wastes memory but never crashes.
     abi::__cxa_thread_atexit (reinterpret_cast<ExitHandler> (release), handle, reinterpret_cast<void*> (release));
     handle = nullptr;
-   #endif
+#endif
 }
 
 } // namespace casmira

@@ -33,7 +33,7 @@ public:
     void releaseWhenThreadEnds();
 
     /** True while this object holds a reference. */
-    bool isHeld() const noexcept        { return handle != nullptr; }
+    bool isHeld() const noexcept { return handle != nullptr; }
 
 private:
     explicit ModuleReference (void* libraryHandle) noexcept : handle (libraryHandle) {}

@@ -9,7 +9,7 @@ namespace
         last plug-in instance goes, by then with no message thread running, and it takes the
         windows with it while the desktop still stands.
     */
-    struct OpenAlerts  : private juce::DeletedAtShutdown
+    struct OpenAlerts : private juce::DeletedAtShutdown
     {
         ~OpenAlerts() override
         {
@@ -123,8 +123,7 @@ void PluginAlertWindow::finish (int result)
         alerts->remove (*this);
 
     // Deleted from the message loop, never from inside its own button's click.
-    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<juce::Component> (this)]() mutable
-    {
+    juce::MessageManager::callAsync ([window = juce::Component::SafePointer<juce::Component> (this)]() mutable {
         window.deleteAndZero();
     });
 

@@ -19,7 +19,7 @@ namespace casmira
     still open when JUCE shuts down (the last plug-in instance going) are deleted
     there, before the desktop they live on.
 */
-class PluginAlertWindow  : public juce::AlertWindow
+class PluginAlertWindow : public juce::AlertWindow
 {
 public:
     /** Called once with the chosen button's return value, or 0 for Escape. */

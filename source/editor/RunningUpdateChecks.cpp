@@ -5,7 +5,7 @@
 #include <thread>
 
 #if JUCE_USE_CURL
- #include <curl/curl.h>
+#include <curl/curl.h>
 #endif
 
 namespace casmira
@@ -17,11 +17,10 @@ RunningUpdateChecks& RunningUpdateChecks::get()
     // are registered as they set up, and juce::WebInputStream's curl backend makes its own statics (its
     // libcurl lock among them) with its first request: all of that happens here, before the
     // instance, so that the instance's end runs first and finds everything a check uses intact.
-    static auto& instance = []() -> RunningUpdateChecks&
-    {
-       #if JUCE_USE_CURL
+    static auto& instance = []() -> RunningUpdateChecks& {
+#if JUCE_USE_CURL
         curl_global_init (CURL_GLOBAL_DEFAULT);
-       #endif
+#endif
         juce::WebInputStream neverConnected (juce::URL ("http://127.0.0.1/"), false);
 
         static RunningUpdateChecks checks;

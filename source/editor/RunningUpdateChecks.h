@@ -28,12 +28,12 @@ public:
     static RunningUpdateChecks& get();
 
     /** A check thread is about to start. */
-    void begin()                    { count.fetch_add (1); }
+    void begin() { count.fetch_add (1); }
 
     /** A check thread has let go of everything; the last thing it does. */
-    void end()                      { count.fetch_sub (1); }
+    void end() { count.fetch_sub (1); }
 
-    int inFlight() const            { return count.load(); }
+    int inFlight() const { return count.load(); }
 
     /** Lets the end of the process call the request off while it connects. Gives false once
         the process is ending, and the request must then not be made.

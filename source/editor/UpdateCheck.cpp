@@ -10,7 +10,7 @@ namespace casmira
 {
 
 #ifndef CASMIRA_UPDATE_ROOT
- #error "CASMIRA_UPDATE_ROOT must name the update server's root address"
+#error "CASMIRA_UPDATE_ROOT must name the update server's root address"
 #endif
 
 namespace UpdateCheck
@@ -38,7 +38,7 @@ namespace UpdateCheck
 
             juce::WebInputStream request (juce::URL (address), false);
             request.withConnectionTimeout (connectionTimeoutMs)
-                   .withNumRedirectsToFollow (0);
+                .withNumRedirectsToFollow (0);
 
             if (! running.adopt (request))
                 return {};
@@ -88,8 +88,7 @@ namespace UpdateCheck
     {
         const auto target = location.trim();
         const auto authorityStart = address.indexOf ("://") + 3;
-        const auto pathStart = [&]
-        {
+        const auto pathStart = [&] {
             const auto end = address.indexOfAnyOf ("/?#", authorityStart);
             return end < 0 ? address.length() : end;
         }();
@@ -110,7 +109,8 @@ namespace UpdateCheck
             resolved = withoutQuery + target;
         else
             resolved = (withoutQuery.length() > pathStart ? withoutQuery.upToLastOccurrenceOf ("/", true, false)
-                                                          : origin + "/") + target;
+                                                          : origin + "/")
+                       + target;
 
         // Anything but the web's own schemes could make the check speak another protocol.
         if (resolved.startsWithIgnoreCase ("http://") || resolved.startsWithIgnoreCase ("https://"))
@@ -163,8 +163,7 @@ namespace UpdateCheck
 
         try
         {
-            std::thread ([flag = std::move (flag), root = juce::String (root), module = std::move (module), &running]() mutable
-            {
+            std::thread ([flag = std::move (flag), root = juce::String (root), module = std::move (module), &running]() mutable {
                 module.releaseWhenThreadEnds();
                 checkForUpdate (flag, root);
 

@@ -9,12 +9,12 @@ namespace casmira
 
 // The two dynamics stages run twice per frame; as calls they cost more than a fifth of the frame
 // (spilled state, outputs through memory), so they are folded into processSample.
-#if defined (__GNUC__)
- #define CASMIRA_ALWAYS_INLINE inline __attribute__ ((always_inline))
-#elif defined (_MSC_VER)
- #define CASMIRA_ALWAYS_INLINE __forceinline
+#if defined(__GNUC__)
+#define CASMIRA_ALWAYS_INLINE inline __attribute__ ((always_inline))
+#elif defined(_MSC_VER)
+#define CASMIRA_ALWAYS_INLINE __forceinline
 #else
- #define CASMIRA_ALWAYS_INLINE inline
+#define CASMIRA_ALWAYS_INLINE inline
 #endif
 
 namespace
@@ -57,15 +57,15 @@ namespace
 
     struct ModeSettings
     {
-        double attackMs;    // presence rise time over the full 0..1 range
-        double releaseMs;   // presence fall time over the full 0..1 range
-        double threshold;   // linear side-chain level at which presence starts to rise
-        double boostRange;  // linear gain added at full presence
+        double attackMs;   // presence rise time over the full 0..1 range
+        double releaseMs;  // presence fall time over the full 0..1 range
+        double threshold;  // linear side-chain level at which presence starts to rise
+        double boostRange; // linear gain added at full presence
     };
 
     // Depend only on the mode, so worked out once rather than per sample.
     const ModeSettings normalMode { 10.0, 350.0, decibelsToGain (-45.0), decibelsToGain (20.0) };
-    const ModeSettings vocalMode  { 8.0,  500.0, decibelsToGain (-55.0), decibelsToGain (10.0) };
+    const ModeSettings vocalMode { 8.0, 500.0, decibelsToGain (-55.0), decibelsToGain (10.0) };
 
     constexpr double compressorReleaseMs = 800.0;
     constexpr double limiterReleaseMs = 500.0;
@@ -73,7 +73,7 @@ namespace
     constexpr double compressorThresholdDb = 0.0;
     constexpr double compressorAttackMs = 0.6;
     constexpr double limiterThresholdDb = -0.01;
-    constexpr double limiterAttackMs = 0.001;   // makes the detector follow its peak state almost at once
+    constexpr double limiterAttackMs = 0.001; // makes the detector follow its peak state almost at once
 
     constexpr double stageRatio = 100.0;
     constexpr double stageKneeDb = 0.01;
@@ -113,7 +113,7 @@ namespace
         return level - target;
     }
 
-    constexpr int slotIndex (int stage, int channel) noexcept    { return channel * 4 + stage; }
+    constexpr int slotIndex (int stage, int channel) noexcept { return channel * 4 + stage; }
     constexpr bool isValidSlot (int stage, int channel) noexcept { return stage >= 0 && stage < 4 && channel >= 0 && channel < 2; }
 }
 
@@ -128,7 +128,7 @@ void LevelerEngine::reset()
     rightRing.reset();
 
     const auto length = static_cast<std::size_t> (effectiveWindowLength());
-    leftRing = std::make_unique<double[]> (length);   // value-initialised: all zero
+    leftRing = std::make_unique<double[]> (length); // value-initialised: all zero
     rightRing = std::make_unique<double[]> (length);
 
     for (int s = 0; s < 2; ++s)
@@ -230,7 +230,7 @@ void LevelerEngine::processSample (double inputLeft, double inputRight, double* 
     }
 
     // Side chain: both chains always run, so the right filter memory stays current in mono too.
-    double sideLeft = flush (inputLeft);     // each section's output comes out flushed already
+    double sideLeft = flush (inputLeft); // each section's output comes out flushed already
     double sideRight = flush (inputRight);
 
     for (int stage = 0; stage < 4; ++stage)
@@ -325,20 +325,20 @@ void LevelerEngine::trackBursts (double sideLeft, double sideRight, int32_t leng
 
 //==============================================================================
 CASMIRA_ALWAYS_INLINE void LevelerEngine::compressStage (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
-                                   double sampleRate, double releaseMs, bool mono)
+                                                         double sampleRate, double releaseMs, bool mono)
 {
     runDynamicsStage (0, compressorThresholdDb, compressorAttackMs, inputLeft, inputRight, outputLeft, outputRight, sampleRate, releaseMs, mono);
 }
 
 CASMIRA_ALWAYS_INLINE void LevelerEngine::limitStage (double inputLeft, double inputRight, double* outputLeft, double* outputRight,
-                                double sampleRate, double releaseMs, bool mono)
+                                                      double sampleRate, double releaseMs, bool mono)
 {
     runDynamicsStage (1, limiterThresholdDb, limiterAttackMs, inputLeft, inputRight, outputLeft, outputRight, sampleRate, releaseMs, mono);
 }
 
 CASMIRA_ALWAYS_INLINE void LevelerEngine::runDynamicsStage (int stage, double thresholdDb, double attackMs,
-                                      double inputLeft, double inputRight, double* outputLeft, double* outputRight,
-                                      double sampleRate, double releaseMs, bool mono)
+                                                            double inputLeft, double inputRight, double* outputLeft, double* outputRight,
+                                                            double sampleRate, double releaseMs, bool mono)
 {
     // Coefficients are cached; a NaN never compares equal, so it forces a recomputation.
     const bool rateChanged = ! (sampleRate == cachedSampleRate[stage]);
@@ -359,7 +359,7 @@ CASMIRA_ALWAYS_INLINE void LevelerEngine::runDynamicsStage (int stage, double th
     double reduction = gainReductionFor (xL, thresholdDb);
 
     if (! mono)
-        reduction = larger (reduction, gainReductionFor (xR, thresholdDb));   // stereo link
+        reduction = larger (reduction, gainReductionFor (xR, thresholdDb)); // stereo link
 
     for (int ch = 0; ch < 2; ++ch)
     {
@@ -373,8 +373,7 @@ CASMIRA_ALWAYS_INLINE void LevelerEngine::runDynamicsStage (int stage, double th
     // Smooth decoupled peak detector: the peak state jumps up at once and releases
     // exponentially, then the attack smoothing follows it. Both channels get the same
     // (linked) reduction; in mono only the left one runs.
-    const auto detect = [this, stage, r, a, reduction] (int ch)
-    {
+    const auto detect = [this, stage, r, a, reduction] (int ch) {
         const double peak = larger (reduction, (1.0 - r) * reduction + r * peakReduction[stage][ch]);
         const double smoothed = (1.0 - a) * peak + a * smoothedReduction[stage][ch];
 

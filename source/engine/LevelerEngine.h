@@ -127,7 +127,7 @@ private:
     double presenceStepsRate = 0.0, attackStep = 0.0, releaseStep = 0.0;
     bool presenceStepsVocal = false;
 
-    int32_t effectiveWindowLength() const noexcept   { return windowLength < 1 ? 1 : windowLength; }
+    int32_t effectiveWindowLength() const noexcept { return windowLength < 1 ? 1 : windowLength; }
 };
 
 } // namespace casmira

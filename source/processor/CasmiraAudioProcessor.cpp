@@ -20,7 +20,7 @@ namespace
     /** A subnormal sample becomes +0; everything else, zeros and NaN included, stays as it is.
         Comparisons rather than std::fpclassify, so the per-sample loop stays free of calls.
     */
-    template <typename SampleType>
+    template<typename SampleType>
     SampleType withoutSubnormal (SampleType sample)
     {
         const bool subnormal = sample != SampleType() && std::abs (sample) < std::numeric_limits<SampleType>::min();
@@ -41,8 +41,7 @@ namespace
 
 //==============================================================================
 CasmiraAudioProcessor::CasmiraAudioProcessor()
-    : AudioProcessor (BusesProperties().withInput  ("Input",  juce::AudioChannelSet::stereo(), true)
-                                       .withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
+    : AudioProcessor (BusesProperties().withInput ("Input", juce::AudioChannelSet::stereo(), true).withOutput ("Output", juce::AudioChannelSet::stereo(), true)),
       engine (std::make_unique<LevelerEngine>())
 {
     auto enable = std::make_unique<ClampedParameterBool> (juce::ParameterID { ParameterIds::enable, 1 }, ParameterNames::enable, true);
@@ -71,20 +70,20 @@ CasmiraAudioProcessor::~CasmiraAudioProcessor()
 }
 
 //==============================================================================
-const juce::String CasmiraAudioProcessor::getName() const       { return JucePlugin_Name; }
+const juce::String CasmiraAudioProcessor::getName() const { return JucePlugin_Name; }
 
-double CasmiraAudioProcessor::getTailLengthSeconds() const      { return 0.0; }
-bool CasmiraAudioProcessor::acceptsMidi() const                 { return false; }
-bool CasmiraAudioProcessor::producesMidi() const                { return false; }
+double CasmiraAudioProcessor::getTailLengthSeconds() const { return 0.0; }
+bool CasmiraAudioProcessor::acceptsMidi() const { return false; }
+bool CasmiraAudioProcessor::producesMidi() const { return false; }
 bool CasmiraAudioProcessor::supportsDoublePrecisionProcessing() const { return true; }
 
-int CasmiraAudioProcessor::getNumPrograms()                     { return 1; }
-int CasmiraAudioProcessor::getCurrentProgram()                  { return 0; }
-void CasmiraAudioProcessor::setCurrentProgram (int)             {}
-const juce::String CasmiraAudioProcessor::getProgramName (int)  { return {}; }
+int CasmiraAudioProcessor::getNumPrograms() { return 1; }
+int CasmiraAudioProcessor::getCurrentProgram() { return 0; }
+void CasmiraAudioProcessor::setCurrentProgram (int) {}
+const juce::String CasmiraAudioProcessor::getProgramName (int) { return {}; }
 void CasmiraAudioProcessor::changeProgramName (int, const juce::String&) {}
 
-bool CasmiraAudioProcessor::hasEditor() const                   { return true; }
+bool CasmiraAudioProcessor::hasEditor() const { return true; }
 
 juce::AudioProcessorEditor* CasmiraAudioProcessor::createEditor()
 {
@@ -129,7 +128,7 @@ void CasmiraAudioProcessor::processBlock (juce::AudioBuffer<float>& buffer, juce
     process (buffer);
 }
 
-template <typename SampleType>
+template<typename SampleType>
 void CasmiraAudioProcessor::process (juce::AudioBuffer<SampleType>& buffer)
 {
     const auto numSamples = buffer.getNumSamples();

@@ -18,7 +18,7 @@ class LevelerEngine;
     block through the leveller one sample at a time in double precision and
     leaves two meter steps (0 to 11) for the editor.
 */
-class CasmiraAudioProcessor  : public juce::AudioProcessor
+class CasmiraAudioProcessor : public juce::AudioProcessor
 {
 public:
     //==============================================================================
@@ -79,7 +79,7 @@ private:
         bool vocal = false;
     };
 
-    template <typename SampleType>
+    template<typename SampleType>
     void process (juce::AudioBuffer<SampleType>& buffer);
 
     void setUpSideChainFilters (const BlockSettings& block);

@@ -12,7 +12,7 @@ namespace casmira
     host, the editor or a restored record gives them inside 0..1: a NaN leaves the parameter as
     it was, anything else is clamped. Values in range behave exactly as in the framework's own classes.
 */
-class ClampedParameterBool  : public juce::AudioParameterBool
+class ClampedParameterBool : public juce::AudioParameterBool
 {
 public:
     using AudioParameterBool::AudioParameterBool;
@@ -24,7 +24,7 @@ private:
 
 //==============================================================================
 /** The level, with the same guard in front of the framework's clamping and snapping. */
-class ClampedParameterFloat  : public juce::AudioParameterFloat
+class ClampedParameterFloat : public juce::AudioParameterFloat
 {
 public:
     using AudioParameterFloat::AudioParameterFloat;

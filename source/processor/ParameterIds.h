@@ -8,16 +8,16 @@ namespace casmira
 */
 namespace ParameterIds
 {
-    inline constexpr const char* enable    = "dbEnable";
-    inline constexpr const char* level     = "dbMain";
+    inline constexpr const char* enable = "dbEnable";
+    inline constexpr const char* level = "dbMain";
     inline constexpr const char* vocalMode = "dbVocal";
 }
 
 /** The host parameters' names; the editor names its controls after them. */
 namespace ParameterNames
 {
-    inline constexpr const char* enable    = "Enable";
-    inline constexpr const char* level     = "Level";
+    inline constexpr const char* enable = "Enable";
+    inline constexpr const char* level = "Level";
     inline constexpr const char* vocalMode = "Vocal Mode";
 }
 

@@ -74,8 +74,7 @@ namespace
         int depth = 0;
         int referencesInAttributes = 0;
 
-        const auto skipPast = [end] (const char* from, const char* terminator)
-        {
+        const auto skipPast = [end] (const char* from, const char* terminator) {
             const auto* found = std::search (from, end, terminator, terminator + std::strlen (terminator));
             return found == end ? end : found + std::strlen (terminator);
         };
@@ -155,9 +154,9 @@ namespace
         const auto* text = textOf (data, sizeInBytes, length);
 
         return text != nullptr
-            && juce::CharPointer_UTF8::isValidString (text, length)
-            && endsWithATag (text, length)
-            && hasSafeStructure (text, length);
+               && juce::CharPointer_UTF8::isValidString (text, length)
+               && endsWithATag (text, length)
+               && hasSafeStructure (text, length);
     }
 
     /** Whether juce::CharacterFunctions::readDoubleValue can read this text without overflowing

@@ -10,7 +10,7 @@ namespace
 {
     using AboutBox::Language;
 
-    juce::String utf8 (const char* text)     { return juce::String (juce::CharPointer_UTF8 (text)); }
+    juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
     /** The one alert window up, waiting for its message to be handled first. */
     juce::AlertWindow* theAlert()
@@ -61,12 +61,18 @@ namespace
 //==============================================================================
 TEST (AboutBoxTexts, LanguageFollowsTheFirstTwoLettersJapaneseFirst)
 {
-    const std::pair<const char*, Language> cases[] =
-    {
-        { "ja-JP", Language::japanese }, { "ja", Language::japanese },
-        { "zh-CN", Language::chinese },  { "zh-TW", Language::chinese }, { "zh-HK", Language::chinese },
-        { "en-US", Language::english },  { "de-DE", Language::english }, { "", Language::english },
-        { "j", Language::english },      { "JA-JP", Language::english }, { "ko-KR", Language::english },
+    const std::pair<const char*, Language> cases[] = {
+        { "ja-JP", Language::japanese },
+        { "ja", Language::japanese },
+        { "zh-CN", Language::chinese },
+        { "zh-TW", Language::chinese },
+        { "zh-HK", Language::chinese },
+        { "en-US", Language::english },
+        { "de-DE", Language::english },
+        { "", Language::english },
+        { "j", Language::english },
+        { "JA-JP", Language::english },
+        { "ko-KR", Language::english },
     };
 
     for (const auto& [code, language] : cases)
@@ -75,13 +81,19 @@ TEST (AboutBoxTexts, LanguageFollowsTheFirstTwoLettersJapaneseFirst)
 
 TEST (AboutBoxTexts, PromptTextsInEachLanguage)
 {
-    struct Case { Language language; const char* title; const char* message; const char* yes; const char* no; };
-
-    const Case cases[] =
+    struct Case
     {
-        { Language::english,  "New Casmira is released", "Do you want to get the new version ? ", "Yes, open the webpage", "No, check later" },
+        Language language;
+        const char* title;
+        const char* message;
+        const char* yes;
+        const char* no;
+    };
+
+    const Case cases[] = {
+        { Language::english, "New Casmira is released", "Do you want to get the new version ? ", "Yes, open the webpage", "No, check later" },
         { Language::japanese, "新しいバージョンのCasmiraがリリースされています", "Webサイトから新しいバージョンを入手しますか？ ", "はい", "いいえ" },
-        { Language::chinese,  "新Casmira发布", "你想获得新版本吗？", "是的", "没有" },
+        { Language::chinese, "新Casmira发布", "你想获得新版本吗？", "是的", "没有" },
     };
 
     for (const auto& c : cases)
@@ -100,16 +112,17 @@ TEST (AboutBoxTexts, PromptTextsInEachLanguage)
 
 TEST (AboutBoxTexts, AboutBoxTitleAndMessageLineByLine)
 {
-    struct Case { Language language; const char* title; std::vector<const char*> credits; };
-
-    const Case cases[] =
+    struct Case
     {
-        { Language::english,  "About Casmira",
-          { "Sound design : Yuzuha Kirishima", "UI Design : Toru Mashiba", "Development : PELLARINE", "Distribute : Quillmere Sound Distribution Ltd." } },
-        { Language::japanese, "Casmiraについて",
-          { "サウンドデザイン : 霧島 柚葉", "UIデザイン : 真柴 透", "開発 : PELLARINE（ペラリン）", "販売 : クイルミア・サウンド流通株式会社" } },
-        { Language::chinese,  "关于Casmira",
-          { "声音设计 : Yuzuha Kirishima", "UI设计 : Toru Mashiba", "发展 : PELLARINE", "销售 : Quillmere Sound Distribution Ltd." } },
+        Language language;
+        const char* title;
+        std::vector<const char*> credits;
+    };
+
+    const Case cases[] = {
+        { Language::english, "About Casmira", { "Sound design : Yuzuha Kirishima", "UI Design : Toru Mashiba", "Development : PELLARINE", "Distribute : Quillmere Sound Distribution Ltd." } },
+        { Language::japanese, "Casmiraについて", { "サウンドデザイン : 霧島 柚葉", "UIデザイン : 真柴 透", "開発 : PELLARINE（ペラリン）", "販売 : クイルミア・サウンド流通株式会社" } },
+        { Language::chinese, "关于Casmira", { "声音设计 : Yuzuha Kirishima", "UI设计 : Toru Mashiba", "发展 : PELLARINE", "销售 : Quillmere Sound Distribution Ltd." } },
     };
 
     for (const auto& c : cases)
@@ -133,7 +146,7 @@ TEST (AboutBoxTexts, AboutBoxTitleAndMessageLineByLine)
 }
 
 //==============================================================================
-class AboutBoxDialogs  : public ::testing::Test
+class AboutBoxDialogs : public ::testing::Test
 {
 protected:
     void SetUp() override
@@ -225,16 +238,21 @@ TEST_F (AboutBoxDialogs, EscapeAndReturnCloseTheAboutBoxToo)
 
 TEST_F (AboutBoxDialogs, EachLanguageGetsItsOwnWindows)
 {
-    struct Case { const char* language; const char* promptTitle; const char* decline; const char* aboutTitle; };
-
-    const Case cases[] =
+    struct Case
     {
+        const char* language;
+        const char* promptTitle;
+        const char* decline;
+        const char* aboutTitle;
+    };
+
+    const Case cases[] = {
         { "ja-JP", "新しいバージョンのCasmiraがリリースされています", "いいえ", "Casmiraについて" },
         { "zh-CN", "新Casmira发布", "没有", "关于Casmira" },
         { "zh-TW", "新Casmira发布", "没有", "关于Casmira" },
         { "en-US", "New Casmira is released", "No, check later", "About Casmira" },
         { "de-DE", "New Casmira is released", "No, check later", "About Casmira" },
-        { "",      "New Casmira is released", "No, check later", "About Casmira" },
+        { "", "New Casmira is released", "No, check later", "About Casmira" },
     };
 
     for (const auto& c : cases)

@@ -18,7 +18,7 @@ namespace
     const juce::Point<float> logoCentre { 150.0f, 40.0f };
 
     /** An editor in a desktop window of its own, and a host listening to its processor. */
-    class ControlBinding  : public ::testing::Test
+    class ControlBinding : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -43,12 +43,12 @@ namespace
         }
 
         /** Long enough for at least one timer tick. */
-        static void tick()  { pumpMessages (120); }
+        static void tick() { pumpMessages (120); }
 
         /** What the host does when it automates: the value changes, nobody is told. */
-        void hostSets (int index, float value)  { face.processor->getParameters()[index]->setValue (value); }
+        void hostSets (int index, float value) { face.processor->getParameters()[index]->setValue (value); }
 
-        juce::Timer& timer()    { return *dynamic_cast<juce::Timer*> (face.editor.get()); }
+        juce::Timer& timer() { return *dynamic_cast<juce::Timer*> (face.editor.get()); }
 
         EditorOnProcessor face;
         HostRecorder host;
@@ -97,7 +97,12 @@ TEST_F (ControlBinding, AClickOnAStateTheParameterAlreadyHasSendsOnlyTheGesture)
 
 TEST_F (ControlBinding, AClickedSwitchLooksExactlyLikeAnUntouchedOneInTheSameState)
 {
-    struct Case { const char* name; juce::Point<float> centre; int index; };
+    struct Case
+    {
+        const char* name;
+        juce::Point<float> centre;
+        int index;
+    };
 
     for (const auto& c : { Case { "Enable", enableCentre, enableIndex }, Case { "Vocal Mode", vocalCentre, vocalIndex } })
     {
@@ -168,9 +173,7 @@ TEST_F (ControlBinding, ADoubleClickReturnsTheSliderToTheMiddleAndTellsTheHost)
 
     // Each click is a drag without movement: a gesture with no value. The double-click that
     // follows the second one returns the slider to 0.5 inside a gesture of its own.
-    const std::vector<Event> expected { { 'b', levelIndex, 0.0f }, { 'e', levelIndex, 0.0f },
-                                        { 'b', levelIndex, 0.0f }, { 'e', levelIndex, 0.0f },
-                                        { 'b', levelIndex, 0.0f }, { 'v', levelIndex, 0.5f }, { 'e', levelIndex, 0.0f } };
+    const std::vector<Event> expected { { 'b', levelIndex, 0.0f }, { 'e', levelIndex, 0.0f }, { 'b', levelIndex, 0.0f }, { 'e', levelIndex, 0.0f }, { 'b', levelIndex, 0.0f }, { 'v', levelIndex, 0.5f }, { 'e', levelIndex, 0.0f } };
     EXPECT_EQ (host.events, expected);
     EXPECT_FLOAT_EQ (face.processor->levelParameter->get(), 0.5f);
 }
@@ -201,7 +204,7 @@ TEST_F (ControlBinding, HostChangesReachTheControlsWithinATickAndNothingGoesBack
 TEST_F (ControlBinding, AWindowNotShowingFollowsTheParametersButIsNotRedrawn)
 {
     auto& counter = *new RepaintCounter();
-    face.editor->setCachedComponentImage (&counter);    // the editor owns it from here
+    face.editor->setCachedComponentImage (&counter); // the editor owns it from here
     tick();
     EXPECT_GE (counter.wholeRepaints, 1) << "a showing editor is redrawn at every tick";
 
@@ -220,7 +223,7 @@ TEST_F (ControlBinding, AWindowNotShowingFollowsTheParametersButIsNotRedrawn)
 namespace
 {
     /** The real parameters, then "Twin" twice: first as a whole number, then as a switch. */
-    struct ProcessorWithTwins  : public CasmiraAudioProcessor
+    struct ProcessorWithTwins : public CasmiraAudioProcessor
     {
         ProcessorWithTwins()
         {
@@ -261,7 +264,7 @@ TEST_F (ControlBinding, OnlyTheFirstParameterNamedLikeAControlCounts)
     TearDown();
     face.processor = std::make_unique<ProcessorWithTwins>();
     SetUp();
-    dismissTheWarningBox();   // for the unexpected switch "dbTwin"
+    dismissTheWarningBox(); // for the unexpected switch "dbTwin"
     ASSERT_EQ (numAlertWindows(), 0);
     host.events.clear();
 
@@ -286,7 +289,7 @@ TEST_F (ControlBinding, OnlyTheFirstParameterNamedLikeAControlCounts)
     EXPECT_TRUE (host.events.empty());
 
     vocal->setName ("Vocal Mode");
-    tick();     // the unbound click switched the toggle alone; the tick sets it back
+    tick(); // the unbound click switched the toggle alone; the tick sets it back
     m.click (vocalCentre);
     EXPECT_EQ (host.events.size(), 3u) << "the clicks do reach the editor";
 }

@@ -14,33 +14,33 @@ using namespace casmira::test;
 
 namespace
 {
-    enum Outcome
+enum Outcome
+{
+    endedCleanly = 0,
+    badArguments = 2,
+    noDialog = 3,
+    dialogOutlivedThePlugIn = 4,
+    dialogClosedWithTheEditor = 5,
+    cannotStart = 6
+};
+
+const char* const aboutBoxTitle = "About Casmira";
+
+void idleFor (RawVstPlugin& plugin, int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+
+    while (std::chrono::steady_clock::now() < end)
     {
-        endedCleanly = 0,
-        badArguments = 2,
-        noDialog = 3,
-        dialogOutlivedThePlugIn = 4,
-        dialogClosedWithTheEditor = 5,
-        cannotStart = 6
-    };
-
-    const char* const aboutBoxTitle = "About Casmira";
-
-    void idleFor (RawVstPlugin& plugin, int milliseconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-
-        while (std::chrono::steady_clock::now() < end)
-        {
-            plugin.dispatch (Vst2::effEditIdle);
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
+        plugin.dispatch (Vst2::effEditIdle);
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
+}
 
-    void pause (int milliseconds)
-    {
-        std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
-    }
+void pause (int milliseconds)
+{
+    std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
+}
 }
 
 int main (int argc, char** argv)
@@ -55,10 +55,10 @@ int main (int argc, char** argv)
     const bool editorFirst = order != "instance-library";
 
     if (order != "editor-wait-instance-library" && order != "editor-instance-library"
-         && order != "editor-instance-wait-library" && order != "instance-library")
+        && order != "editor-instance-wait-library" && order != "instance-library")
         return badArguments;
 
-    setenv ("LC_ALL", "C", 1);   // the English about box, whatever the caller's language
+    setenv ("LC_ALL", "C", 1); // the English about box, whatever the caller's language
 
     HostWindow host;
 

@@ -51,14 +51,18 @@ TEST (EditorConstruction, CreateEditorGivesTheFaceWithThreeControlsAndTwoImageBu
     ASSERT_EQ (face.editor->getNumChildComponents(), 5);
 
     // Bottom to top: the controls in parameter order, then the logo, then the badge.
-    struct Child { const char* name; juce::Rectangle<int> bounds; bool visible; };
-    const Child expected[] =
+    struct Child
     {
-        { "Enable",     { 12, 12, 44, 44 },    true },
-        { "Level",      { 180, 62, 55, 275 },  true },
+        const char* name;
+        juce::Rectangle<int> bounds;
+        bool visible;
+    };
+    const Child expected[] = {
+        { "Enable", { 12, 12, 44, 44 }, true },
+        { "Level", { 180, 62, 55, 275 }, true },
         { "Vocal Mode", { 130, 425, 109, 39 }, true },
-        { "",           { 85, 11, 164, 49 },   true },
-        { "",           { 226, 6, 24, 24 },    false },
+        { "", { 85, 11, 164, 49 }, true },
+        { "", { 226, 6, 24, 24 }, false },
     };
 
     for (int i = 0; i < 5; ++i)
@@ -156,9 +160,11 @@ TEST (EditorConstruction, DisplayLanguageSetsTheDefaultTypefaceZhBeforeJa)
     ScopedDefaultSansSerif restorer;
     const auto installed = InterfaceTypeface::installedFamilies();
 
-    const std::pair<const char*, const char*> cases[] =
-    {
-        { "zh_CN.UTF-8", "zh-CN" }, { "zh_TW.UTF-8", "zh-TW" }, { "ja_JP.UTF-8", "ja-JP" }, { "de_DE.UTF-8", "de-DE" },
+    const std::pair<const char*, const char*> cases[] = {
+        { "zh_CN.UTF-8", "zh-CN" },
+        { "zh_TW.UTF-8", "zh-TW" },
+        { "ja_JP.UTF-8", "ja-JP" },
+        { "de_DE.UTF-8", "de-DE" },
     };
 
     for (const auto& [locale, language] : cases)

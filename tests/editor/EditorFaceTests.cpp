@@ -14,9 +14,10 @@ namespace
     constexpr int meterColumns[] = { 47, 117 };
 
     /** Face row of the centre of lamp 1 (bottom) to 11 (top). */
-    int lampCentreY (int lamp)  { return 398 - 27 * lamp; }
+    int lampCentreY (int lamp) { return 398 - 27 * lamp; }
 
-    Rgb lampColour (int lamp)   { return lamp == 11 ? red : lamp >= 8 ? yellow : green; }
+    Rgb lampColour (int lamp) { return lamp == 11 ? red : lamp >= 8 ? yellow
+                                                                    : green; }
 
     /** How many lamps of a column are lit, checking they are lit from the bottom up. */
     int litLamps (const juce::Image& face, int column)
@@ -114,8 +115,7 @@ TEST (EditorFace, IsTheFixedSizeFace)
 
 TEST (EditorFace, VocalModeFromHalfUpPicksTheVocalBackground)
 {
-    const std::pair<float, Rgb> cases[] = { { 0.0f, { 27, 28, 31 } }, { 0.49f, { 27, 28, 31 } },
-                                            { 0.5f, { 103, 52, 20 } }, { 1.0f, { 103, 52, 20 } } };
+    const std::pair<float, Rgb> cases[] = { { 0.0f, { 27, 28, 31 } }, { 0.49f, { 27, 28, 31 } }, { 0.5f, { 103, 52, 20 } }, { 1.0f, { 103, 52, 20 } } };
 
     for (const auto& [vocal, glow] : cases)
     {
@@ -133,18 +133,22 @@ TEST (EditorFace, VocalModeFromHalfUpPicksTheVocalBackground)
 
 TEST (EditorFace, ReadoutIsRightAlignedOnTheGlyphGrid)
 {
-    struct Case { float level; const char* text; std::initializer_list<int> xs; };
-
-    const Case cases[] =
+    struct Case
     {
-        { 0.0f,   "-12.0", { 177, 193, 209, 225, 233 } },
+        float level;
+        const char* text;
+        std::initializer_list<int> xs;
+    };
+
+    const Case cases[] = {
+        { 0.0f, "-12.0", { 177, 193, 209, 225, 233 } },
         { 0.136f, "-10.0", { 177, 193, 209, 225, 233 } },
-        { 0.137f, "-9.9",  { 193, 209, 225, 233 } },
-        { 0.5f,   "-4.5",  { 193, 209, 225, 233 } },
-        { 0.797f, "-0.0",  { 193, 209, 225, 233 } },
-        { 0.799f, "-0.0",  { 193, 209, 225, 233 } },
-        { 0.8f,   "0.0",   { 209, 225, 233 } },
-        { 1.0f,   "3.0",   { 209, 225, 233 } },
+        { 0.137f, "-9.9", { 193, 209, 225, 233 } },
+        { 0.5f, "-4.5", { 193, 209, 225, 233 } },
+        { 0.797f, "-0.0", { 193, 209, 225, 233 } },
+        { 0.799f, "-0.0", { 193, 209, 225, 233 } },
+        { 0.8f, "0.0", { 209, 225, 233 } },
+        { 1.0f, "3.0", { 209, 225, 233 } },
     };
 
     for (const auto& c : cases)
@@ -246,13 +250,17 @@ TEST (EditorFace, SliderThumbStandsAtTheSlidersValue)
 
 TEST (EditorFace, TogglesShowTheirParametersStateAtOpening)
 {
-    struct Case { float enable, vocal; Rgb enablePlate, vocalMark; juce::Point<int> vocalMarkAt; };
-
-    const Case cases[] =
+    struct Case
     {
-        { 1.0f, 0.0f, { 243, 137, 47 }, { 85, 88, 93 },   { 134, 444 } },   // the defaults
-        { 0.0f, 1.0f, { 88, 91, 96 },   { 255, 169, 76 }, { 141, 441 } },
-        { 0.5f, 0.49f, { 243, 137, 47 }, { 85, 88, 93 },  { 134, 444 } },
+        float enable, vocal;
+        Rgb enablePlate, vocalMark;
+        juce::Point<int> vocalMarkAt;
+    };
+
+    const Case cases[] = {
+        { 1.0f, 0.0f, { 243, 137, 47 }, { 85, 88, 93 }, { 134, 444 } }, // the defaults
+        { 0.0f, 1.0f, { 88, 91, 96 }, { 255, 169, 76 }, { 141, 441 } },
+        { 0.5f, 0.49f, { 243, 137, 47 }, { 85, 88, 93 }, { 134, 444 } },
     };
 
     for (const auto& c : cases)

@@ -24,7 +24,7 @@ namespace
     }
 
     /** The update server's answer to every check; 0 for none, the connection refused. */
-    class EditorLifetime  : public ::testing::TestWithParam<int>
+    class EditorLifetime : public ::testing::TestWithParam<int>
     {
     protected:
         void SetUp() override
@@ -35,8 +35,7 @@ namespace
             ASSERT_NE (loopbackUpdatePort(), 0) << "configure test builds with -DCASMIRA_UPDATE_ROOT=http://127.0.0.1:<port>/";
 
             // Keeps no record of the requests, so that its own heap does not grow with them.
-            server = std::make_unique<LoopbackHttpServer> ([status = GetParam()] (const LoopbackHttpServer::Request&)
-                                                           { return LoopbackHttpServer::Reply { status, {}, 0 }; },
+            server = std::make_unique<LoopbackHttpServer> ([status = GetParam()] (const LoopbackHttpServer::Request&) { return LoopbackHttpServer::Reply { status, {}, 0 }; },
                                                            loopbackUpdatePort(),
                                                            LoopbackHttpServer::Records::countOnly);
             ASSERT_TRUE (server->isListening()) << "port " << loopbackUpdatePort() << " is taken";
@@ -47,8 +46,7 @@ namespace
 }
 
 INSTANTIATE_TEST_SUITE_P (UpdateServer, EditorLifetime, ::testing::Values (0, 202, 404),
-                          [] (const ::testing::TestParamInfo<int>& status)
-                          {
+                          [] (const ::testing::TestParamInfo<int>& status) {
                               return status.param == 0 ? std::string ("Refused") : "Answers" + std::to_string (status.param);
                           });
 
@@ -61,8 +59,7 @@ TEST_P (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingB
     std::atomic<bool> running { true };
     std::atomic<int> blocks { 0 };
 
-    std::thread audio ([&]
-    {
+    std::thread audio ([&] {
         juce::AudioBuffer<float> block (2, 256);
         juce::MidiBuffer midi;
         const auto signal = speechLike (48000.0, 256, 0.5, 7);
@@ -79,8 +76,7 @@ TEST_P (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingB
         }
     });
 
-    const auto openPaintAndClose = [&face]
-    {
+    const auto openPaintAndClose = [&face] {
         face.open();
         const auto image = face.snapshot();
         face.close();
@@ -90,8 +86,7 @@ TEST_P (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingB
 
     // Every opening starts an update check on a thread of its own, which holds a little heap
     // until its request has failed or been answered: measure only once none is in flight.
-    const auto letUpdateChecksEnd = []
-    {
+    const auto letUpdateChecksEnd = [] {
         for (int i = 0; i < 200 && UpdateCheck::checksInFlight() > 0; ++i)
             pumpMessages (50);
 

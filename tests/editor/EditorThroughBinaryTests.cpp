@@ -26,7 +26,7 @@ namespace
 {
     using Reply = LoopbackHttpServer::Reply;
 
-    class EditorThroughBinary  : public ::testing::Test
+    class EditorThroughBinary : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -64,7 +64,7 @@ TEST_F (EditorThroughBinary, UnloadingTheBinaryWhileItsCheckAwaitsTheAnswerIsSaf
         ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
         ASSERT_TRUE (server.waitForRequests (1, 5000));
         plugin->dispatch (Vst2::effEditClose);
-    }   // effClose, then dlclose: the host is done with the binary
+    } // effClose, then dlclose: the host is done with the binary
 
     EXPECT_FALSE (server.waitForFinishedExchanges (1, 0)) << "the answer is still on its way";
     ASSERT_TRUE (server.waitForFinishedExchanges (1, 10000));
@@ -85,11 +85,13 @@ namespace
 
         RawVstPlugin::HostCallback callback()
         {
-            return [this] (Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index, Vst2::VstIntPtr, void*, float opt) -> Vst2::VstIntPtr
-            {
-                if (opcode == Vst2::audioMasterBeginEdit)  events.push_back ({ 'b', index, 0.0f });
-                if (opcode == Vst2::audioMasterAutomate)   events.push_back ({ 'v', index, opt });
-                if (opcode == Vst2::audioMasterEndEdit)    events.push_back ({ 'e', index, 0.0f });
+            return [this] (Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index, Vst2::VstIntPtr, void*, float opt) -> Vst2::VstIntPtr {
+                if (opcode == Vst2::audioMasterBeginEdit)
+                    events.push_back ({ 'b', index, 0.0f });
+                if (opcode == Vst2::audioMasterAutomate)
+                    events.push_back ({ 'v', index, opt });
+                if (opcode == Vst2::audioMasterEndEdit)
+                    events.push_back ({ 'e', index, 0.0f });
 
                 return RawVstPlugin::defaultAnswer (opcode);
             };
@@ -164,9 +166,7 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     pointer.press();
     pointer.release();
     idleFor (*plugin, 300);
-    EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 1, 0.0f }, { 'e', 1, 0.0f },
-                                                     { 'b', 1, 0.0f }, { 'e', 1, 0.0f },
-                                                     { 'b', 1, 0.0f }, { 'v', 1, 0.5f }, { 'e', 1, 0.0f } }));
+    EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 1, 0.0f }, { 'e', 1, 0.0f }, { 'b', 1, 0.0f }, { 'e', 1, 0.0f }, { 'b', 1, 0.0f }, { 'v', 1, 0.5f }, { 'e', 1, 0.0f } }));
     EXPECT_FLOAT_EQ (plugin->getParameter (1), 0.5f);
 
     // Automation from the host reaches the controls at the next tick, and nothing comes back.
@@ -197,8 +197,7 @@ namespace
     {
     public:
         Watchdog (const char* what, int seconds)
-            : thread ([this, what, seconds]
-              {
+            : thread ([this, what, seconds] {
                   std::unique_lock<std::mutex> lock (mutex);
 
                   if (! finished.wait_for (lock, std::chrono::seconds (seconds), [this] { return done; }))
@@ -312,10 +311,10 @@ namespace
 
         switch (WEXITSTATUS (status))
         {
-            case 0:  return "clean";
-            case 3:  return "no about box after the click";
-            case 4:  return "the about box outlived the plug-in";
-            case 5:  return "the about box closed with the editor";
+            case 0: return "clean";
+            case 3: return "no about box after the click";
+            case 4: return "the about box outlived the plug-in";
+            case 5: return "the about box closed with the editor";
             default: return "exit status " + std::to_string (WEXITSTATUS (status));
         }
     }

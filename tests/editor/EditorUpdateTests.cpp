@@ -27,7 +27,7 @@ namespace
         pumpMessages (60);
     }
 
-    class EditorUpdate  : public ::testing::Test
+    class EditorUpdate : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -57,8 +57,7 @@ namespace
 
         static std::unique_ptr<LoopbackHttpServer> serverAnswering (int status, int delayMs = 0)
         {
-            auto server = std::make_unique<LoopbackHttpServer> ([=] (const LoopbackHttpServer::Request&)
-                                                                { return Reply { status, {}, delayMs }; },
+            auto server = std::make_unique<LoopbackHttpServer> ([=] (const LoopbackHttpServer::Request&) { return Reply { status, {}, delayMs }; },
                                                                 loopbackUpdatePort());
             EXPECT_TRUE (server->isListening()) << "port " << loopbackUpdatePort() << " is taken";
             return server;
@@ -97,7 +96,7 @@ TEST_F (EditorUpdate, A202ShowsTheBadgeAndEitherButtonPromptsBeforeTheAboutBox)
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::WarningIcon) << "the prompt comes first";
 
-        pressButton (*alerts.front(), 1);   // "no": nothing opens
+        pressButton (*alerts.front(), 1); // "no": nothing opens
 
         alerts = alertWindowsOnDesktop();
         ASSERT_EQ (alerts.size(), 1u);
@@ -125,8 +124,8 @@ TEST_F (EditorUpdate, AcceptingThePromptOpensTheMakersSiteInTheSystemsBrowserThe
 
     struct ScopedSearchPathFirst
     {
-        explicit ScopedSearchPathFirst (const juce::File& f)   { setenv ("PATH", (f.getFullPathName() + ":" + original).toRawUTF8(), 1); }
-        ~ScopedSearchPathFirst()                                { setenv ("PATH", original.toRawUTF8(), 1); }
+        explicit ScopedSearchPathFirst (const juce::File& f) { setenv ("PATH", (f.getFullPathName() + ":" + original).toRawUTF8(), 1); }
+        ~ScopedSearchPathFirst() { setenv ("PATH", original.toRawUTF8(), 1); }
 
         const juce::String original = juce::SystemStats::getEnvironmentVariable ("PATH", {});
     };

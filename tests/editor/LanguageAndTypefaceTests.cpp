@@ -15,8 +15,7 @@ namespace
 
     juce::String languageOf (const Environment& environment)
     {
-        return DisplayLanguage::fromLocaleEnvironment ([&environment] (const char* name)
-        {
+        return DisplayLanguage::fromLocaleEnvironment ([&environment] (const char* name) {
             const auto found = environment.find (name);
             return found == environment.end() ? juce::String() : juce::String (found->second);
         });
@@ -47,19 +46,18 @@ namespace
 //==============================================================================
 TEST (DisplayLanguage, LocaleNamesBecomeLanguageAndRegionCodes)
 {
-    const std::pair<const char*, const char*> cases[] =
-    {
-        { "ja_JP.UTF-8",        "ja-JP" },
-        { "zh_CN.UTF-8",        "zh-CN" },
-        { "zh_TW.Big5",         "zh-TW" },
-        { "en_US.UTF-8",        "en-US" },
-        { "de_DE@euro",         "de-DE" },
-        { "sr_RS.UTF-8@latin",  "sr-RS" },
-        { "ja",                 "ja" },
-        { "C",                  "en" },
-        { "C.UTF-8",            "en" },
-        { "POSIX",              "en" },
-        { "",                   "en" },
+    const std::pair<const char*, const char*> cases[] = {
+        { "ja_JP.UTF-8", "ja-JP" },
+        { "zh_CN.UTF-8", "zh-CN" },
+        { "zh_TW.Big5", "zh-TW" },
+        { "en_US.UTF-8", "en-US" },
+        { "de_DE@euro", "de-DE" },
+        { "sr_RS.UTF-8@latin", "sr-RS" },
+        { "ja", "ja" },
+        { "C", "en" },
+        { "C.UTF-8", "en" },
+        { "POSIX", "en" },
+        { "", "en" },
     };
 
     for (const auto& [locale, code] : cases)
@@ -68,18 +66,17 @@ TEST (DisplayLanguage, LocaleNamesBecomeLanguageAndRegionCodes)
 
 TEST (DisplayLanguage, LocaleVariablesCountInTheirUsualPrecedence)
 {
-    const std::pair<Environment, const char*> cases[] =
-    {
-        { {},                                                                   "en" },
-        { { { "LANG", "ja_JP.UTF-8" } },                                        "ja-JP" },
-        { { { "LANG", "en_US.UTF-8" }, { "LC_MESSAGES", "zh_CN.UTF-8" } },      "zh-CN" },
-        { { { "LC_MESSAGES", "zh_CN.UTF-8" }, { "LC_ALL", "ja_JP.UTF-8" } },    "ja-JP" },
-        { { { "LANG", "en_US.UTF-8" }, { "LANGUAGE", "zh_TW:ja:en" } },         "zh-TW" },
-        { { { "LANG", "en_US.UTF-8" }, { "LANGUAGE", ":ja_JP" } },              "ja-JP" },
-        { { { "LANG", "de_DE.UTF-8" }, { "LANGUAGE", "" } },                    "de-DE" },
+    const std::pair<Environment, const char*> cases[] = {
+        { {}, "en" },
+        { { { "LANG", "ja_JP.UTF-8" } }, "ja-JP" },
+        { { { "LANG", "en_US.UTF-8" }, { "LC_MESSAGES", "zh_CN.UTF-8" } }, "zh-CN" },
+        { { { "LC_MESSAGES", "zh_CN.UTF-8" }, { "LC_ALL", "ja_JP.UTF-8" } }, "ja-JP" },
+        { { { "LANG", "en_US.UTF-8" }, { "LANGUAGE", "zh_TW:ja:en" } }, "zh-TW" },
+        { { { "LANG", "en_US.UTF-8" }, { "LANGUAGE", ":ja_JP" } }, "ja-JP" },
+        { { { "LANG", "de_DE.UTF-8" }, { "LANGUAGE", "" } }, "de-DE" },
         // Under the C locale the LANGUAGE list is ignored, as message catalogues do.
-        { { { "LC_ALL", "C" }, { "LANGUAGE", "ja" } },                          "en" },
-        { { { "LANGUAGE", "ja" } },                                             "en" },
+        { { { "LC_ALL", "C" }, { "LANGUAGE", "ja" } }, "en" },
+        { { { "LANGUAGE", "ja" } }, "en" },
     };
 
     for (const auto& [environment, code] : cases)
@@ -94,23 +91,27 @@ TEST (InterfaceTypeface, TheNamedTypefaceWhenInstalledElseOneWithTheGlyphsElseNo
     const juce::StringArray latinOnly { "DejaVu Sans", "Liberation Sans" };
     const juce::StringArray withoutLatin { "DejaVu Sans", "Droid Sans Fallback" };
 
-    struct Case { const char* language; const juce::StringArray& installed; const char* chosen; };
-
-    const Case cases[] =
+    struct Case
     {
-        { "zh-CN", withNamed,        "Microsoft YaHei UI" },
-        { "zh-TW", withNamed,        "Microsoft YaHei UI" },
-        { "ja-JP", withNamed,        "Meiryo UI" },
-        { "zh-CN", withSubstitutes,  "WenQuanYi Micro Hei" },
-        { "ja-JP", withSubstitutes,  "IPAGothic" },
-        { "zh-CN", latinOnly,        "" },
-        { "ja-JP", latinOnly,        "" },
-        { "zh-CN", withoutLatin,     "" },
-        { "ja-JP", withoutLatin,     "" },
-        { "en-US", withNamed,        "" },
-        { "de-DE", withNamed,        "" },
-        { "ko-KR", withNamed,        "" },
-        { "JA-JP", withNamed,        "" },
+        const char* language;
+        const juce::StringArray& installed;
+        const char* chosen;
+    };
+
+    const Case cases[] = {
+        { "zh-CN", withNamed, "Microsoft YaHei UI" },
+        { "zh-TW", withNamed, "Microsoft YaHei UI" },
+        { "ja-JP", withNamed, "Meiryo UI" },
+        { "zh-CN", withSubstitutes, "WenQuanYi Micro Hei" },
+        { "ja-JP", withSubstitutes, "IPAGothic" },
+        { "zh-CN", latinOnly, "" },
+        { "ja-JP", latinOnly, "" },
+        { "zh-CN", withoutLatin, "" },
+        { "ja-JP", withoutLatin, "" },
+        { "en-US", withNamed, "" },
+        { "de-DE", withNamed, "" },
+        { "ko-KR", withNamed, "" },
+        { "JA-JP", withNamed, "" },
     };
 
     for (const auto& c : cases)
@@ -134,7 +135,7 @@ TEST (InterfaceTypeface, ChineseAndJapaneseNeverLeaveTheDefaultFontBlank)
         EXPECT_GT (inkOf ("Version:2.5.4"), 50);
 
         if (InterfaceTypeface::chooseFor (language, InterfaceTypeface::installedFamilies()).isEmpty())
-            continue;   // No typeface with these glyphs is installed; the default stays.
+            continue; // No typeface with these glyphs is installed; the default stays.
 
         EXPECT_GT (inkOf (juce::String (juce::CharPointer_UTF8 ("\xe3\x81\xaf\xe3\x81\x84 \xe6\x98\xaf\xe7\x9a\x84"))), 50)
             << "set " << defaultSansSerifFamily();
@@ -164,15 +165,15 @@ namespace
         const auto about = AboutBox::aboutTextsFor (language);
 
         return prompt.title + prompt.message + prompt.acceptButton + prompt.declineButton
-             + about.title + about.message + AboutBox::okButtonText()
-             + "ParamError" + "paramID : dbEnable dbMain dbVocal" + "OK";
+               + about.title + about.message + AboutBox::okButtonText()
+               + "ParamError" + "paramID : dbEnable dbMain dbVocal" + "OK";
     }
 
     /** The characters the typeface draws with its missing-glyph glyph, or not at all. */
     juce::String charactersWithoutAGlyph (juce::Typeface& typeface, const juce::String& text)
     {
         juce::Path missing;
-        typeface.getOutlineForGlyph (0x10fffd, missing);   // a private-use point no font maps
+        typeface.getOutlineForGlyph (0x10fffd, missing); // a private-use point no font maps
         const auto missingShape = missing.toString();
 
         juce::String without;
@@ -202,9 +203,10 @@ TEST (InterfaceTypeface, EveryCharacterOfTheDialogsHasAGlyphInTheTypefaceThatDra
     using AboutBox::Language;
     ScopedDefaultSansSerif restorer;
 
-    const std::pair<const char*, Language> cases[] =
-    {
-        { "en-US", Language::english }, { "ja-JP", Language::japanese }, { "zh-CN", Language::chinese },
+    const std::pair<const char*, Language> cases[] = {
+        { "en-US", Language::english },
+        { "ja-JP", Language::japanese },
+        { "zh-CN", Language::chinese },
     };
 
     for (const auto& [displayLanguage, language] : cases)

@@ -27,7 +27,7 @@ namespace
 
                 // Decoding and drawing premultiply, so translucent pixels may differ in their last bit.
                 if (std::abs ((int) actual.getAlpha() - (int) expected.getAlpha()) > 1
-                     || ! colourNear (actual, { expected.getRed(), expected.getGreen(), expected.getBlue() }, expected.getAlpha() < 255 ? 24 : 0))
+                    || ! colourNear (actual, { expected.getRed(), expected.getGreen(), expected.getBlue() }, expected.getAlpha() < 255 ? 24 : 0))
                     return ::testing::AssertionFailure() << "pixel " << x << ", " << y << " differs";
             }
 
@@ -58,10 +58,9 @@ TEST (LookAndFeel, TogglesShowTheHalfOfTheirStripForTheirStateOnly)
     EditorOnProcessor face;
     face.open();
 
-    const std::pair<juce::ToggleButton*, juce::Image> toggles[] =
-    {
+    const std::pair<juce::ToggleButton*, juce::Image> toggles[] = {
         { face.enableButton(), FacePictures::enableTickStrip() },
-        { face.vocalButton(),  FacePictures::vocalTickStrip() },
+        { face.vocalButton(), FacePictures::vocalTickStrip() },
     };
 
     for (const auto& [toggle, strip] : toggles)
@@ -102,10 +101,10 @@ TEST (LookAndFeel, BadgeIsARedDiscWithAWhiteMarkInEveryState)
     ASSERT_EQ (normal.getBounds(), juce::Rectangle<int> (0, 0, 24, 24));
 
     const auto red = juce::Colour (0xffff0000), white = juce::Colour (0xffffffff);
-    EXPECT_EQ (normal.getPixelAt (12, 4), white);     // stroke
+    EXPECT_EQ (normal.getPixelAt (12, 4), white); // stroke
     EXPECT_EQ (normal.getPixelAt (11, 13), white);
-    EXPECT_EQ (normal.getPixelAt (12, 15), red);      // gap between stroke and dot
-    EXPECT_EQ (normal.getPixelAt (12, 18), white);    // dot
+    EXPECT_EQ (normal.getPixelAt (12, 15), red);   // gap between stroke and dot
+    EXPECT_EQ (normal.getPixelAt (12, 18), white); // dot
     EXPECT_EQ (normal.getPixelAt (12, 21), red);
     EXPECT_EQ (normal.getPixelAt (3, 12), red);
     EXPECT_EQ (normal.getPixelAt (20, 12), red);

@@ -58,7 +58,7 @@ namespace
             case 302: return "Found";
             case 404: return "Not Found";
             case 500: return "Internal Server Error";
-            default:  return "Status";
+            default: return "Status";
         }
     }
 }
@@ -169,8 +169,8 @@ void LoopbackHttpServer::handle (int connection)
 
     const std::string body = "answer body\n";
     std::string response = "HTTP/1.1 " + std::to_string (reply.status) + " " + reasonFor (reply.status) + "\r\n"
-                         + "Content-Length: " + std::to_string (body.size()) + "\r\n"
-                         + "Connection: close\r\n";
+                           + "Content-Length: " + std::to_string (body.size()) + "\r\n"
+                           + "Connection: close\r\n";
 
     if (! reply.location.empty())
         response += "Location: " + reply.location + "\r\n";

@@ -23,31 +23,31 @@ public:
     {
         std::string method, target, version;
         std::vector<std::string> headerLines;
-        std::string body;   // whatever followed the headers
+        std::string body; // whatever followed the headers
     };
 
     struct Reply
     {
         int status = 200;
-        std::string location;   // sent as a Location header when not empty
-        int delayMs = 0;        // waited before the reply goes out
+        std::string location; // sent as a Location header when not empty
+        int delayMs = 0;      // waited before the reply goes out
     };
 
     using Responder = std::function<Reply (const Request&)>;
 
     enum class Records
     {
-        everyRequest,   // kept whole for requests(), and a body sent late is waited for
-        countOnly       // nothing kept, so that the server's own heap stays flat, and no waiting
+        everyRequest, // kept whole for requests(), and a body sent late is waited for
+        countOnly     // nothing kept, so that the server's own heap stays flat, and no waiting
     };
 
     /** Listens on the given port, or on a free one for 0. isListening() tells whether it could. */
     explicit LoopbackHttpServer (Responder, int port = 0, Records = Records::everyRequest);
     ~LoopbackHttpServer();
 
-    bool isListening() const        { return listener >= 0; }
-    int port() const                { return boundPort; }
-    std::string root() const        { return "http://127.0.0.1:" + std::to_string (boundPort) + "/"; }
+    bool isListening() const { return listener >= 0; }
+    int port() const { return boundPort; }
+    std::string root() const { return "http://127.0.0.1:" + std::to_string (boundPort) + "/"; }
 
     std::vector<Request> requests() const;
 

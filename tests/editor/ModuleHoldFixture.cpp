@@ -13,8 +13,7 @@ extern "C" __attribute__ ((visibility ("default"))) bool startHeldThread (std::a
     if (! module.isHeld())
         return false;
 
-    std::thread ([gate, module = std::move (module)]() mutable
-    {
+    std::thread ([gate, module = std::move (module)]() mutable {
         module.releaseWhenThreadEnds();
 
         while (gate->load() == 0)

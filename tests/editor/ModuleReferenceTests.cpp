@@ -10,16 +10,16 @@
 
 namespace
 {
-    bool isLoaded (const char* path)
+bool isLoaded (const char* path)
+{
+    if (auto* handle = dlopen (path, RTLD_NOW | RTLD_NOLOAD))
     {
-        if (auto* handle = dlopen (path, RTLD_NOW | RTLD_NOLOAD))
-        {
-            dlclose (handle);
-            return true;
-        }
-
-        return false;
+        dlclose (handle);
+        return true;
     }
+
+    return false;
+}
 }
 
 TEST (ModuleReference, ARunningThreadKeepsItsLibraryUntilItEnds)

@@ -9,9 +9,14 @@ namespace
 {
 
     /** Records every alert window the framework builds while it is the default look. */
-    struct RecordingLookAndFeel  : public juce::LookAndFeel_V4
+    struct RecordingLookAndFeel : public juce::LookAndFeel_V4
     {
-        struct Alert { juce::String title, message, button; juce::MessageBoxIconType icon; int numButtons; };
+        struct Alert
+        {
+            juce::String title, message, button;
+            juce::MessageBoxIconType icon;
+            int numButtons;
+        };
         std::vector<Alert> alerts;
 
         juce::AlertWindow* createAlertWindow (const juce::String& title, const juce::String& message,
@@ -24,7 +29,7 @@ namespace
         }
     };
 
-    class ParameterWarnings  : public ::testing::Test
+    class ParameterWarnings : public ::testing::Test
     {
     protected:
         void SetUp() override
@@ -63,7 +68,12 @@ TEST_F (ParameterWarnings, TheRealProcessorGetsItsThreeControlsAndNoBox)
 
 TEST_F (ParameterWarnings, AnUnexpectedOnOffOrContinuousParameterRaisesABoxAndGetsNoControl)
 {
-    struct Case { const char* id; const char* name; bool onOff; };
+    struct Case
+    {
+        const char* id;
+        const char* name;
+        bool onOff;
+    };
 
     for (const auto& c : { Case { "dbExtra", "Extra", true }, Case { "dbGain", "Gain", false } })
     {

@@ -17,7 +17,7 @@ namespace
         const void* data;
         int size;
         juce::uint32 width, height;
-        int colourType;   // 2 = RGB, 6 = RGBA
+        int colourType; // 2 = RGB, 6 = RGBA
     };
 
     juce::uint32 bigEndian32 (const juce::uint8* p)
@@ -27,20 +27,19 @@ namespace
 
     using namespace FacePictureData;
 
-    const PictureHeader expectedHeaders[] =
-    {
-        { "background",        background_png,        background_pngSize,        256, 480, 2 },
-        { "background_vocal",  background_vocal_png,  background_vocal_pngSize,  256, 480, 2 },
-        { "meter_strip",       meter_strip_png,       meter_strip_pngSize,        34, 300, 6 },
-        { "digit_strip",       digit_strip_png,       digit_strip_pngSize,        16, 242, 6 },
-        { "decimal_point",     decimal_point_png,     decimal_point_pngSize,       8,  22, 6 },
-        { "enable_tick_strip", enable_tick_strip_png, enable_tick_strip_pngSize,  44,  88, 6 },
-        { "vocal_tick_strip",  vocal_tick_strip_png,  vocal_tick_strip_pngSize,  109,  78, 6 },
-        { "slider_thumb",      slider_thumb_png,      slider_thumb_pngSize,       55,  72, 6 },
-        { "logo",              logo_png,              logo_pngSize,              164,  49, 6 },
+    const PictureHeader expectedHeaders[] = {
+        { "background", background_png, background_pngSize, 256, 480, 2 },
+        { "background_vocal", background_vocal_png, background_vocal_pngSize, 256, 480, 2 },
+        { "meter_strip", meter_strip_png, meter_strip_pngSize, 34, 300, 6 },
+        { "digit_strip", digit_strip_png, digit_strip_pngSize, 16, 242, 6 },
+        { "decimal_point", decimal_point_png, decimal_point_pngSize, 8, 22, 6 },
+        { "enable_tick_strip", enable_tick_strip_png, enable_tick_strip_pngSize, 44, 88, 6 },
+        { "vocal_tick_strip", vocal_tick_strip_png, vocal_tick_strip_pngSize, 109, 78, 6 },
+        { "slider_thumb", slider_thumb_png, slider_thumb_pngSize, 55, 72, 6 },
+        { "logo", logo_png, logo_pngSize, 164, 49, 6 },
     };
 
-    const juce::Rectangle<int> glowArea { 121, 416, 127, 57 };   // x 121..247, y 416..472
+    const juce::Rectangle<int> glowArea { 121, 416, 127, 57 }; // x 121..247, y 416..472
 }
 
 TEST (Pictures, HeadersGiveSizeEightBitChannelsColourTypeAndNoInterlace)
@@ -65,17 +64,16 @@ TEST (Pictures, HeadersGiveSizeEightBitChannelsColourTypeAndNoInterlace)
 
 TEST (Pictures, DecodeThroughTheImageCacheAtTheirOwnSize)
 {
-    const std::pair<juce::Image, juce::Rectangle<int>> pictures[] =
-    {
-        { FacePictures::background(),      { 256, 480 } },
+    const std::pair<juce::Image, juce::Rectangle<int>> pictures[] = {
+        { FacePictures::background(), { 256, 480 } },
         { FacePictures::vocalBackground(), { 256, 480 } },
-        { FacePictures::meterStrip(),      { 34, 300 } },
-        { FacePictures::digitStrip(),      { 16, 242 } },
-        { FacePictures::decimalPoint(),    { 8, 22 } },
+        { FacePictures::meterStrip(), { 34, 300 } },
+        { FacePictures::digitStrip(), { 16, 242 } },
+        { FacePictures::decimalPoint(), { 8, 22 } },
         { FacePictures::enableTickStrip(), { 44, 88 } },
-        { FacePictures::vocalTickStrip(),  { 109, 78 } },
-        { FacePictures::sliderThumb(),     { 55, 72 } },
-        { FacePictures::logo(),            { 164, 49 } },
+        { FacePictures::vocalTickStrip(), { 109, 78 } },
+        { FacePictures::sliderThumb(), { 55, 72 } },
+        { FacePictures::logo(), { 164, 49 } },
     };
 
     for (const auto& [picture, size] : pictures)
@@ -130,14 +128,15 @@ TEST (Pictures, MeterStripLampsSitInTheirBandsWithTheirColours)
     {
         SCOPED_TRACE ("lamp " + std::to_string (lamp));
         const auto band = 300 - 27 * lamp;
-        const auto first = lamp == 11 ? 4 : 5;   // the top lamp is a little larger
+        const auto first = lamp == 11 ? 4 : 5; // the top lamp is a little larger
         const auto last = lamp == 11 ? 18 : 17;
 
         for (int row = band + first; row <= band + last; ++row)
             for (int x = 0; x < 34; ++x)
                 ASSERT_EQ (strip.getPixelAt (x, row).getAlpha(), 255) << x << ", " << row;
 
-        EXPECT_TRUE (colourNear (strip.getPixelAt (17, band + 11), lamp == 11 ? red : lamp >= 8 ? yellow : green));
+        EXPECT_TRUE (colourNear (strip.getPixelAt (17, band + 11), lamp == 11 ? red : lamp >= 8 ? yellow
+                                                                                                : green));
     }
 
     for (int row = 0; row < 3; ++row)

@@ -36,8 +36,7 @@ namespace
     /** Sends /hop/1 on to /hop/2 and so on; the last hop answers 202. Each answer takes delayMs. */
     LoopbackHttpServer::Responder redirectChain (int hops, int delayMs = 0)
     {
-        return [hops, delayMs] (const LoopbackHttpServer::Request& request)
-        {
+        return [hops, delayMs] (const LoopbackHttpServer::Request& request) {
             const auto at = request.target.rfind ("/hop/", 0) == 0 ? std::stoi (request.target.substr (5)) : 0;
             return at >= hops ? Reply { 202, {}, delayMs } : Reply { 302, "/hop/" + std::to_string (at + 1), delayMs };
         };
@@ -57,20 +56,24 @@ namespace
 //==============================================================================
 TEST (UpdateCheck, OnlyStatus202MeansANewerVersion)
 {
-    struct Case { int status; bool before; bool after; };
-
-    const Case cases[] =
+    struct Case
     {
+        int status;
+        bool before;
+        bool after;
+    };
+
+    const Case cases[] = {
         { 202, false, true },
         { 200, false, false },
         { 204, false, false },
         { 404, false, false },
         { 500, false, false },
         // An answer other than 202 clears a flag that was somehow set.
-        { 200, true,  false },
-        { 404, true,  false },
+        { 200, true, false },
+        { 404, true, false },
         // A redirect that names no address is the last reply.
-        { 302, true,  false },
+        { 302, true, false },
     };
 
     for (const auto& c : cases)
@@ -118,7 +121,12 @@ TEST (UpdateCheck, TheRootMayEndInASlashOrNot)
 
 TEST (UpdateCheck, FollowsUpToFiveRedirectsToTheFinalAnswer)
 {
-    struct Case { int hops; bool before; bool after; };
+    struct Case
+    {
+        int hops;
+        bool before;
+        bool after;
+    };
 
     // Six hops need a sixth redirect, which the client refuses: that gives no stream at all,
     // so the flag stays as it was.
@@ -139,27 +147,30 @@ TEST (UpdateCheck, RedirectsResolveAgainstTheAddressAndLeadOnlyToTheWeb)
 {
     const juce::String from = "http://127.0.0.1:8080/up/casmira_update.php?v=2.5.4";
 
-    struct Case { const char* location; const char* target; };
-
-    const Case cases[] =
+    struct Case
     {
-        { "https://b.example/x?y=1",    "https://b.example/x?y=1" },
-        { "HTTP://b.example/",          "HTTP://b.example/" },
-        { "//b.example/x",              "http://b.example/x" },
-        { "/hop/1",                     "http://127.0.0.1:8080/hop/1" },
-        { "next.php?v=1",               "http://127.0.0.1:8080/up/next.php?v=1" },
-        { "?v=9",                       "http://127.0.0.1:8080/up/casmira_update.php?v=9" },
-        { " /padded\r",                "http://127.0.0.1:8080/padded" },
+        const char* location;
+        const char* target;
+    };
+
+    const Case cases[] = {
+        { "https://b.example/x?y=1", "https://b.example/x?y=1" },
+        { "HTTP://b.example/", "HTTP://b.example/" },
+        { "//b.example/x", "http://b.example/x" },
+        { "/hop/1", "http://127.0.0.1:8080/hop/1" },
+        { "next.php?v=1", "http://127.0.0.1:8080/up/next.php?v=1" },
+        { "?v=9", "http://127.0.0.1:8080/up/casmira_update.php?v=9" },
+        { " /padded\r", "http://127.0.0.1:8080/padded" },
         // Every other scheme is refused, whatever it would do.
-        { "ftp://127.0.0.1/x",          "" },
-        { "FTP://127.0.0.1/x",          "" },
-        { "file:///etc/passwd",         "" },
-        { "dict://127.0.0.1:11211/",    "" },
-        { "gopher://127.0.0.1/",        "" },
-        { "ldap://127.0.0.1/",          "" },
-        { "scp://127.0.0.1/x",          "" },
-        { "mailto:a@b.example",         "" },
-        { "http:no-authority",          "" },
+        { "ftp://127.0.0.1/x", "" },
+        { "FTP://127.0.0.1/x", "" },
+        { "file:///etc/passwd", "" },
+        { "dict://127.0.0.1:11211/", "" },
+        { "gopher://127.0.0.1/", "" },
+        { "ldap://127.0.0.1/", "" },
+        { "scp://127.0.0.1/x", "" },
+        { "mailto:a@b.example", "" },
+        { "http:no-authority", "" },
     };
 
     for (const auto& c : cases)
@@ -173,18 +184,23 @@ TEST (UpdateCheck, ARedirectIsFollowedToAnotherServerButNeverToAnotherScheme)
     LoopbackHttpServer elsewhere (always (202));
     const auto port = std::to_string (elsewhere.port());
 
-    struct Case { std::string location; bool before; bool after; size_t connectionsElsewhere; };
-
-    const Case cases[] =
+    struct Case
     {
-        { "http://127.0.0.1:" + port + "/x",    false, true,  1 },
-        { "//127.0.0.1:" + port + "/x",         false, true,  1 },
+        std::string location;
+        bool before;
+        bool after;
+        size_t connectionsElsewhere;
+    };
+
+    const Case cases[] = {
+        { "http://127.0.0.1:" + port + "/x", false, true, 1 },
+        { "//127.0.0.1:" + port + "/x", false, true, 1 },
         // Refused before any connection, like a request that got no reply.
-        { "ftp://127.0.0.1:" + port + "/x",     false, false, 0 },
-        { "ftp://127.0.0.1:" + port + "/x",     true,  true,  0 },
-        { "gopher://127.0.0.1:" + port + "/x",  false, false, 0 },
-        { "dict://127.0.0.1:" + port + "/x",    false, false, 0 },
-        { "telnet://127.0.0.1:" + port,         false, false, 0 },
+        { "ftp://127.0.0.1:" + port + "/x", false, false, 0 },
+        { "ftp://127.0.0.1:" + port + "/x", true, true, 0 },
+        { "gopher://127.0.0.1:" + port + "/x", false, false, 0 },
+        { "dict://127.0.0.1:" + port + "/x", false, false, 0 },
+        { "telnet://127.0.0.1:" + port, false, false, 0 },
     };
 
     for (const auto& c : cases)

@@ -36,7 +36,7 @@ struct HostWindow
         }
     }
 
-    void* handle() const    { return reinterpret_cast<void*> ((uintptr_t) window); }
+    void* handle() const { return reinterpret_cast<void*> ((uintptr_t) window); }
 
     /** True while some window on the screen carries this title. */
     bool anyWindowTitled (const std::string& title) const
@@ -96,8 +96,16 @@ struct FakePointer
         XFlush (display);
     }
 
-    void press()    { XTestFakeButtonEvent (display, 1, True, CurrentTime);  XFlush (display); }
-    void release()  { XTestFakeButtonEvent (display, 1, False, CurrentTime); XFlush (display); }
+    void press()
+    {
+        XTestFakeButtonEvent (display, 1, True, CurrentTime);
+        XFlush (display);
+    }
+    void release()
+    {
+        XTestFakeButtonEvent (display, 1, False, CurrentTime);
+        XFlush (display);
+    }
 };
 
 } // namespace casmira::test

@@ -8,66 +8,66 @@
 
 namespace casmira::test
 {
-    /** The quality factor the processor uses. */
-    constexpr double processorQ = casmira::SideChainSettings::q;
+/** The quality factor the processor uses. */
+constexpr double processorQ = casmira::SideChainSettings::q;
 
-    inline double decibelsToGain (double decibels)
+inline double decibelsToGain (double decibels)
+{
+    return std::exp (std::log (10.0) * (decibels / 20.0));
+}
+
+inline double gainToDecibels (double gain)
+{
+    return 20.0 * std::log10 (std::abs (gain));
+}
+
+inline bool isNormalOrPositiveZero (double value)
+{
+    return std::fpclassify (value) == FP_NORMAL
+           || (value == 0.0 && ! std::signbit (value));
+}
+
+inline void prepare (LevelerEngine& engine, int32_t windowLength)
+{
+    engine.windowLength = windowLength;
+    engine.reset();
+}
+
+/** The side-chain set-up the processor makes at the start of every block. */
+inline void setUpSideChain (LevelerEngine& engine, double sampleRate, bool vocal, bool stereo)
+{
+    const auto corners = casmira::SideChainSettings::cornersFor (vocal);
+    const int numChannels = stereo ? 2 : 1;
+
+    for (int channel = 0; channel < numChannels; ++channel)
     {
-        return std::exp (std::log (10.0) * (decibels / 20.0));
+        engine.setLowPass (corners.lowPassHz, processorQ, sampleRate, 0, channel);
+        engine.setLowPass (corners.lowPassHz, processorQ, sampleRate, 1, channel);
+        engine.setHighPass (corners.highPassHz, processorQ, sampleRate, 2, channel);
+        engine.setHighPass (corners.highPassHz, processorQ, sampleRate, 3, channel);
     }
+}
 
-    inline double gainToDecibels (double gain)
+/** Turns every biquad slot into a wire, so the side chain sees the raw input. */
+inline void makeSideChainPassThrough (LevelerEngine& engine)
+{
+    for (int i = 0; i < 8; ++i)
     {
-        return 20.0 * std::log10 (std::abs (gain));
+        engine.b0[i] = 1.0;
+        engine.b1[i] = engine.b2[i] = engine.a1[i] = engine.a2[i] = 0.0;
     }
+}
 
-    inline bool isNormalOrPositiveZero (double value)
-    {
-        return std::fpclassify (value) == FP_NORMAL
-            || (value == 0.0 && ! std::signbit (value));
-    }
+struct Frame
+{
+    double left = 0.0, right = 0.0;
+};
 
-    inline void prepare (LevelerEngine& engine, int32_t windowLength)
-    {
-        engine.windowLength = windowLength;
-        engine.reset();
-    }
-
-    /** The side-chain set-up the processor makes at the start of every block. */
-    inline void setUpSideChain (LevelerEngine& engine, double sampleRate, bool vocal, bool stereo)
-    {
-        const auto corners = casmira::SideChainSettings::cornersFor (vocal);
-        const int numChannels = stereo ? 2 : 1;
-
-        for (int channel = 0; channel < numChannels; ++channel)
-        {
-            engine.setLowPass (corners.lowPassHz, processorQ, sampleRate, 0, channel);
-            engine.setLowPass (corners.lowPassHz, processorQ, sampleRate, 1, channel);
-            engine.setHighPass (corners.highPassHz, processorQ, sampleRate, 2, channel);
-            engine.setHighPass (corners.highPassHz, processorQ, sampleRate, 3, channel);
-        }
-    }
-
-    /** Turns every biquad slot into a wire, so the side chain sees the raw input. */
-    inline void makeSideChainPassThrough (LevelerEngine& engine)
-    {
-        for (int i = 0; i < 8; ++i)
-        {
-            engine.b0[i] = 1.0;
-            engine.b1[i] = engine.b2[i] = engine.a1[i] = engine.a2[i] = 0.0;
-        }
-    }
-
-    struct Frame
-    {
-        double left = 0.0, right = 0.0;
-    };
-
-    inline Frame processStereo (LevelerEngine& engine, double left, double right, double sampleRate,
-                                double outputGain = 1.0, bool vocal = false)
-    {
-        Frame out;
-        engine.processSample (left, right, &out.left, &out.right, sampleRate, outputGain, vocal, false);
-        return out;
-    }
+inline Frame processStereo (LevelerEngine& engine, double left, double right, double sampleRate,
+                            double outputGain = 1.0, bool vocal = false)
+{
+    Frame out;
+    engine.processSample (left, right, &out.left, &out.right, sampleRate, outputGain, vocal, false);
+    return out;
+}
 }

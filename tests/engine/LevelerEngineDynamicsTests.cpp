@@ -317,7 +317,13 @@ TEST (LevelerEngineDynamics, NonFiniteAndSubnormalInputsGiveSilenceAndCleanState
                                  -std::numeric_limits<double>::denorm_min(),
                                  -0.0 };
 
-    enum class Where { left, right, both, monoLeft };
+    enum class Where
+    {
+        left,
+        right,
+        both,
+        monoLeft
+    };
 
     for (double bad : badValues)
     {
@@ -420,7 +426,7 @@ namespace
     {
         int stage;
         double thresholdDb, attackMs, releaseMs;
-        double loud, quiet;   // input before and after the step down; quiet is below both onsets
+        double loud, quiet; // input before and after the step down; quiet is below both onsets
     };
 
     /**
@@ -444,13 +450,12 @@ namespace
         const int fallFrames = (int) (2.0 * step.releaseMs * 0.001 * sampleRate);
 
         LevelerEngine engine;
-        prepare (engine, 480);   // no side-chain set-up: presence stays 0, the stages see the input as it is
+        prepare (engine, 480); // no side-chain set-up: presence stays 0, the stages see the input as it is
 
         // The worst relative deviation of either channel's states, and where it happened.
         double worst = 0.0;
         int worstFrame = -1;
-        const auto compare = [&] (int frame, double expectedPeak, double expectedSmoothed)
-        {
+        const auto compare = [&] (int frame, double expectedPeak, double expectedSmoothed) {
             for (int channel = 0; channel < 2; ++channel)
             {
                 for (auto [actual, expected] : { std::pair { engine.peakReduction[step.stage][channel], expectedPeak },
@@ -473,7 +478,7 @@ namespace
             const double smoothed = g * (1.0 - std::pow (a, n));
             compare (n, g, smoothed);
 
-            if (step.stage == 1)   // the compressor stays idle, so the output shows the limiter's gain
+            if (step.stage == 1) // the compressor stays idle, so the output shows the limiter's gain
             {
                 ASSERT_EQ (engine.smoothedReduction[0][0], 0.0) << "frame " << n;
                 const double expectedOut = step.loud * decibelsToGain (-smoothed);
@@ -493,7 +498,7 @@ namespace
             processStereo (engine, step.quiet, -step.quiet, sampleRate);
             const double peak = peakAtStep * std::pow (r, n);
             const double smoothed = std::pow (a, n) * smoothedAtStep
-                                  + (1.0 - a) * peakAtStep * r * (std::pow (r, n) - std::pow (a, n)) / (r - a);
+                                    + (1.0 - a) * peakAtStep * r * (std::pow (r, n) - std::pow (a, n)) / (r - a);
             compare (n, peak, smoothed);
         }
 

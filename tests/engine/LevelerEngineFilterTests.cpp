@@ -57,7 +57,7 @@ namespace
 
         for (int slot = 0; slot < 4; ++slot)
             h *= ((long double) engine.b0[slot] + (long double) engine.b1[slot] * z1 + (long double) engine.b2[slot] * z2)
-               / (1.0L + (long double) engine.a1[slot] * z1 + (long double) engine.a2[slot] * z2);
+                 / (1.0L + (long double) engine.a1[slot] * z1 + (long double) engine.a2[slot] * z2);
 
         return std::abs (h);
     }
@@ -66,7 +66,11 @@ namespace
 //==============================================================================
 TEST (LevelerEngineFilters, CoefficientsMatchTheCookbookForTheProcessorSetUps)
 {
-    struct Case { bool lowPass; double frequencyHz; };
+    struct Case
+    {
+        bool lowPass;
+        double frequencyHz;
+    };
     const Case cases[] = { { true, 9000.0 }, { true, 2000.0 }, { false, 200.0 }, { false, 500.0 } };
 
     for (double sampleRate : { 44100.0, 48000.0 })
@@ -142,9 +146,12 @@ TEST (LevelerEngineFilters, SideChainFollowsTheCascadeResponse)
     constexpr int32_t window = 4800;
     constexpr double amplitude = 0.25;
 
-    struct Case { bool vocal; double frequencyHz; };
-    const Case cases[] = { { false, 0.0 }, { false, 50.0 }, { false, 1000.0 }, { false, 15000.0 },
-                           { true, 50.0 }, { true, 1000.0 }, { true, 15000.0 } };
+    struct Case
+    {
+        bool vocal;
+        double frequencyHz;
+    };
+    const Case cases[] = { { false, 0.0 }, { false, 50.0 }, { false, 1000.0 }, { false, 15000.0 }, { true, 50.0 }, { true, 1000.0 }, { true, 15000.0 } };
 
     for (const auto& c : cases)
     {

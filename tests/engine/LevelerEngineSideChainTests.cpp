@@ -13,12 +13,16 @@ TEST (LevelerEngineSideChain, MovingAverageCoversExactlyTheLastWindow)
 {
     // With a pass-through side chain the rings see the raw input, so the sums can be
     // checked against the mean absolute value of the last windowLength frames.
-    struct Case { int32_t windowLength; double sampleRate; };
+    struct Case
+    {
+        int32_t windowLength;
+        double sampleRate;
+    };
     const Case cases[] = { { 441, 44100.0 }, { 480, 48000.0 }, { 1, 48000.0 }, { 7, 48000.0 } };
 
-    constexpr double a = 0.25;      // first signal: +-a, alternating sign
-    constexpr double b = 0.0625;    // second signal on the left, to check what leaves the window
-    constexpr double c = 0.125;     // right channel, constant
+    constexpr double a = 0.25;   // first signal: +-a, alternating sign
+    constexpr double b = 0.0625; // second signal on the left, to check what leaves the window
+    constexpr double c = 0.125;  // right channel, constant
 
     for (const auto& tc : cases)
     {
@@ -64,7 +68,13 @@ TEST (LevelerEngineSideChain, PresenceRiseAndFallFrameCounts)
 {
     // A one-sample window with a pass-through side chain puts the level exactly at the
     // input's magnitude from the first frame on.
-    struct Case { double sampleRate; bool vocal; int framesUp; int framesDown; };
+    struct Case
+    {
+        double sampleRate;
+        bool vocal;
+        int framesUp;
+        int framesDown;
+    };
     const Case cases[] = { { 48000.0, false, 481, 16801 },
                            { 48000.0, true, 385, 24000 },
                            { 44100.0, false, 441, 15436 } };
@@ -120,8 +130,7 @@ TEST (LevelerEngineSideChain, LevelExactlyAtThresholdRaisesPresence)
             makeSideChainPassThrough (engine);
 
             // The louder channel decides, so the other one stays silent.
-            const auto feed = [&] (double x)
-            {
+            const auto feed = [&] (double x) {
                 processStereo (engine, onRight ? 0.0 : x, onRight ? x : 0.0, 48000.0, 1.0, vocal);
             };
 
@@ -148,14 +157,19 @@ TEST (LevelerEngineSideChain, BoostDependsOnBandLimitedLevelAndMode)
     const double fullBoostNormal = 11.0;            // 1 + 10^(20/20)
     const double fullBoostVocal = 4.16227766016838; // 1 + 10^(10/20)
 
-    struct Case { double levelDb; bool vocal; double expectedGain; };
+    struct Case
+    {
+        double levelDb;
+        bool vocal;
+        double expectedGain;
+    };
     const Case cases[] = {
         { -30.0, false, fullBoostNormal },
-        { -30.0, true,  fullBoostVocal },
-        { -45.0, false, 1.0 },              // side-chain average below -45 dB
-        { -45.0, true,  fullBoostVocal },   // ... but above -55 dB
+        { -30.0, true, fullBoostVocal },
+        { -45.0, false, 1.0 },           // side-chain average below -45 dB
+        { -45.0, true, fullBoostVocal }, // ... but above -55 dB
         { -70.0, false, 1.0 },
-        { -70.0, true,  1.0 },
+        { -70.0, true, 1.0 },
     };
 
     for (const auto& c : cases)

@@ -8,18 +8,18 @@
 */
 
 #ifndef CASMIRA_ABI_LAYOUT_ONLY
- #include <juce_core/juce_core.h>
- #include <type_traits>
+#include <juce_core/juce_core.h>
+#include <type_traits>
 #endif
 
 namespace Vst2
 {
-struct AEffect;   // JUCE's own forward declaration; the headers must coexist with it
+struct AEffect; // JUCE's own forward declaration; the headers must coexist with it
 #include <pluginterfaces/vst2.x/aeffect.h>
 #include <pluginterfaces/vst2.x/aeffectx.h>
 }
 
-#define CASMIRA_OFFSET(type, member) __builtin_offsetof (Vst2::type, member)
+#define CASMIRA_OFFSET(type, member) __builtin_offsetof(Vst2::type, member)
 
 namespace
 {
@@ -69,9 +69,12 @@ static_assert (CASMIRA_OFFSET (VstSpeakerArrangement, numChannels) == 4, "");
 static_assert (CASMIRA_OFFSET (VstSpeakerArrangement, speakers) == 8, "");
 
 // AEffect: field offsets {64-bit, 32-bit}
-struct FieldOffset { unsigned long long at64, at32; };
+struct FieldOffset
+{
+    unsigned long long at64, at32;
+};
 
-constexpr unsigned long long expected (FieldOffset f)   { return is64Bit ? f.at64 : f.at32; }
+constexpr unsigned long long expected (FieldOffset f) { return is64Bit ? f.at64 : f.at32; }
 
 static_assert (sizeof (Vst2::AEffect) == expected ({ 192, 144 }), "");
 static_assert (CASMIRA_OFFSET (AEffect, dispatcher) == expected ({ 8, 4 }), "");

@@ -22,6 +22,6 @@ inline juce::AudioBuffer<double> makeSine (int numChannels, int numSamples, doub
     return buffer;
 }
 
-inline double gainToDb (double gain)   { return 20.0 * std::log10 (gain); }
+inline double gainToDb (double gain) { return 20.0 * std::log10 (gain); }
 
 } // namespace casmira::test

@@ -19,7 +19,7 @@ namespace
     constexpr juce::int32 fourCharCode (const char (&code)[5])
     {
         return (juce::int32) (((juce::uint32) (unsigned char) code[0] << 24) | ((juce::uint32) (unsigned char) code[1] << 16)
-                            | ((juce::uint32) (unsigned char) code[2] << 8) | (juce::uint32) (unsigned char) code[3]);
+                              | ((juce::uint32) (unsigned char) code[2] << 8) | (juce::uint32) (unsigned char) code[3]);
     }
 
     using Layout = juce::AudioProcessor::BusesLayout;
@@ -126,7 +126,7 @@ namespace
             }
         }
 
-        return description;   // the processor goes without ever having been prepared
+        return description; // the processor goes without ever having been prepared
     }
 }
 

@@ -13,7 +13,7 @@ namespace casmira::test
 
 namespace
 {
-    template <typename SampleType>
+    template<typename SampleType>
     juce::AudioBuffer<SampleType> loudBlock (int numSamples, double amplitude)
     {
         juce::AudioBuffer<SampleType> block (2, numSamples);
@@ -27,7 +27,7 @@ namespace
         return block;
     }
 
-    template <typename SampleType>
+    template<typename SampleType>
     void expectBypassKeepsMetersAndAudio()
     {
         CasmiraAudioProcessor processor;

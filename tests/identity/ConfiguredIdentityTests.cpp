@@ -16,7 +16,7 @@ namespace
     constexpr juce::int32 fourCharCode (const char (&code)[5])
     {
         return (juce::int32) (((juce::uint32) (unsigned char) code[0] << 24) | ((juce::uint32) (unsigned char) code[1] << 16)
-                            | ((juce::uint32) (unsigned char) code[2] << 8) | (juce::uint32) (unsigned char) code[3]);
+                              | ((juce::uint32) (unsigned char) code[2] << 8) | (juce::uint32) (unsigned char) code[3]);
     }
 }
 
@@ -34,9 +34,9 @@ TEST (ConfiguredIdentity, CommonSettings)
     EXPECT_EQ (JucePlugin_ProducesMidiOutput, 0);
     EXPECT_EQ (JucePlugin_IsMidiEffect, 0);
 
-   #ifdef JucePlugin_PreferredChannelConfigurations
+#ifdef JucePlugin_PreferredChannelConfigurations
     ADD_FAILURE() << "fixed channel configurations would bypass the processor's layout rule";
-   #endif
+#endif
 }
 
 TEST (ConfiguredIdentity, Vst2Settings)
@@ -44,9 +44,9 @@ TEST (ConfiguredIdentity, Vst2Settings)
     EXPECT_EQ (JucePlugin_VSTUniqueID, fourCharCode ("Kwol"));
     EXPECT_STREQ (JUCE_STRINGIFY (JucePlugin_VSTCategory), "kPlugCategEffect");
 
-   #ifdef JucePlugin_VSTChunkStructureVersion
+#ifdef JucePlugin_VSTChunkStructureVersion
     ADD_FAILURE() << "the record's version field must be the version code";
-   #endif
+#endif
 }
 
 TEST (ConfiguredIdentity, AaxSettings)
@@ -58,9 +58,9 @@ TEST (ConfiguredIdentity, AaxSettings)
     EXPECT_EQ (JucePlugin_AAXDisableBypass, 0);
     EXPECT_EQ (JucePlugin_AAXDisableMultiMono, 0);
 
-   #if defined (JucePlugin_AAXDisableAudioSuite) && JucePlugin_AAXDisableAudioSuite
+#if defined(JucePlugin_AAXDisableAudioSuite) && JucePlugin_AAXDisableAudioSuite
     ADD_FAILURE() << "every component must carry an AudioSuite identifier";
-   #endif
+#endif
 }
 
 TEST (ConfiguredIdentity, AaxHostSeesNoMetersAndAddsItsOwnBypass)

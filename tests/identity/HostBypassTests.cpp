@@ -36,7 +36,7 @@ namespace
                  speechLike (sampleRate, length, 0.05, 9 + (std::uint32_t) index) };
     }
 
-    template <typename SampleType>
+    template<typename SampleType>
     class Instance
     {
     public:
@@ -50,8 +50,8 @@ namespace
                 plugin->startProcessing (sampleRate, blockSize, std::is_same_v<SampleType, double>);
         }
 
-        bool loaded() const         { return plugin != nullptr; }
-        RawVstPlugin& operator*()   { return *plugin; }
+        bool loaded() const { return plugin != nullptr; }
+        RawVstPlugin& operator*() { return *plugin; }
 
         Stereo process (const Stereo& input)
         {
@@ -96,7 +96,7 @@ namespace
         return signal;
     }
 
-    template <typename SampleType>
+    template<typename SampleType>
     void expectBypassPassesAudioAndFreezesTheLeveller()
     {
         const bool single = std::is_same_v<SampleType, float>;

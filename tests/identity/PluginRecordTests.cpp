@@ -21,7 +21,7 @@ namespace
     constexpr Vst2::VstInt32 fourCharCode (const char (&code)[5])
     {
         return (Vst2::VstInt32) (((std::uint32_t) (unsigned char) code[0] << 24) | ((std::uint32_t) (unsigned char) code[1] << 16)
-                               | ((std::uint32_t) (unsigned char) code[2] << 8) | (std::uint32_t) (unsigned char) code[3]);
+                                 | ((std::uint32_t) (unsigned char) code[2] << 8) | (std::uint32_t) (unsigned char) code[3]);
     }
 
     // The opcodes hosts send, by number, so a wrong value in our ABI header cannot hide here.
@@ -40,7 +40,7 @@ namespace
                                       (std::uint8_t) length, (std::uint8_t) (length >> 8),
                                       (std::uint8_t) (length >> 16), (std::uint8_t) (length >> 24) };
 
-        std::vector<std::uint8_t> bytes (sizeof (header) + text.size() + 1, 0);   // ends in a zero byte
+        std::vector<std::uint8_t> bytes (sizeof (header) + text.size() + 1, 0); // ends in a zero byte
         std::copy (std::begin (header), std::end (header), bytes.begin());
         std::copy (text.begin(), text.end(), bytes.begin() + (std::ptrdiff_t) sizeof (header));
         return bytes;
@@ -89,7 +89,7 @@ TEST (PluginRecord, CarriesTheProductsIdentity)
     EXPECT_EQ (effect.initialDelay, 0);
     EXPECT_EQ (effect.flags, 0x1231);
     EXPECT_EQ (effect.flags, Vst2::effFlagsHasEditor | Vst2::effFlagsCanReplacing | Vst2::effFlagsProgramChunks
-                               | Vst2::effFlagsNoSoundInStop | Vst2::effFlagsCanDoubleReplacing);
+                                 | Vst2::effFlagsNoSoundInStop | Vst2::effFlagsCanDoubleReplacing);
     EXPECT_NE (effect.processReplacing, nullptr);
     EXPECT_NE (effect.processDoubleReplacing, nullptr);
 }
@@ -117,10 +117,18 @@ TEST (PluginRecord, AnswersTheCanDoQuestions)
     auto plugin = loadPlugin();
     ASSERT_NE (plugin, nullptr);
 
-    struct Question { const char* text; Vst2::VstIntPtr answer; };
+    struct Question
+    {
+        const char* text;
+        Vst2::VstIntPtr answer;
+    };
     const Question questions[] = {
-        { "receiveVstEvents", -1 }, { "receiveVstMidiEvent", -1 }, { "receiveVstMidiEvents", -1 },
-        { "sendVstEvents", -1 }, { "sendVstMidiEvent", -1 }, { "sendVstMidiEvents", -1 },
+        { "receiveVstEvents", -1 },
+        { "receiveVstMidiEvent", -1 },
+        { "receiveVstMidiEvents", -1 },
+        { "sendVstEvents", -1 },
+        { "sendVstMidiEvent", -1 },
+        { "sendVstMidiEvents", -1 },
         { "bypass", 1 },
         { "MPE", 0 },
         { "noSuchAbility", 0 },
@@ -196,8 +204,7 @@ TEST (PluginRecord, AHostAnsweringTheVersionQueryWithZeroGetsNoPlugin)
     std::string error;
     auto plugin = RawVstPlugin::load (CASMIRA_PLUGIN_BINARY, error,
                                       [&versionQueries] (Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
-                                      -> Vst2::VstIntPtr
-                                      {
+                                          -> Vst2::VstIntPtr {
                                           versionQueries += opcode == Vst2::audioMasterVersion ? 1 : 0;
                                           return 0;
                                       });

@@ -8,7 +8,7 @@ namespace casmira::test
 
 namespace
 {
-    template <typename SampleType>
+    template<typename SampleType>
     juce::AudioBuffer<SampleType> speechBlock (int channels, int length)
     {
         juce::AudioBuffer<SampleType> block (channels, length);

@@ -11,7 +11,7 @@ namespace casmira::test
 
 namespace
 {
-    template <typename SampleType>
+    template<typename SampleType>
     std::vector<std::vector<double>> renderThroughBinary (const StereoSignal& signal, double sampleRate,
                                                           int blockSize, float level, float vocal)
     {
@@ -53,7 +53,7 @@ namespace
         return output;
     }
 
-    template <typename SampleType>
+    template<typename SampleType>
     void expectBinaryMatchesProcessor (double sampleRate, int blockSize, float level, float vocal)
     {
         const auto signal = StereoSignal::speech (sampleRate, (int) sampleRate, 0.03);

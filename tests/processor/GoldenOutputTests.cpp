@@ -36,8 +36,11 @@ namespace
                 value = (value ^ bytes[i]) * 1099511628211ull;
         }
 
-        template <typename T>
-        void add (T scalar) { add (&scalar, sizeof (scalar)); }
+        template<typename T>
+        void add (T scalar)
+        {
+            add (&scalar, sizeof (scalar));
+        }
     };
 
     struct Material
@@ -52,12 +55,12 @@ namespace
     {
         const char* name;
         double sampleRate;
-        std::vector<int> blockSizes;            // cycled
+        std::vector<int> blockSizes; // cycled
         std::function<Material()> material;
-        Automation automation;                  // may be empty
-        std::function<bool (int blockIndex)> monoBlock;   // a one-channel buffer for this block
+        Automation automation;                          // may be empty
+        std::function<bool (int blockIndex)> monoBlock; // a one-channel buffer for this block
         std::uint64_t doubleHash, floatHash;
-        std::uint64_t doubleHashOn32BitX86;     // its libm rounds a few results the other way
+        std::uint64_t doubleHashOn32BitX86; // its libm rounds a few results the other way
     };
 
     Material speech (double sampleRate, double seconds, double peak)
@@ -154,7 +157,7 @@ namespace
     }
 
     //==============================================================================
-    template <typename SampleType>
+    template<typename SampleType>
     std::uint64_t render (const Scenario& scenario)
     {
         PreparedProcessor processor (scenario.sampleRate, 512);
@@ -198,71 +201,38 @@ namespace
         return hash.value;
     }
 
-    void setLevel (CasmiraAudioProcessor& p, float value)   { p.levelParameter->setValueNotifyingHost (value); }
-    void setVocal (CasmiraAudioProcessor& p, bool on)       { p.vocalModeParameter->setValueNotifyingHost (on ? 1.0f : 0.0f); }
-    void setEnable (CasmiraAudioProcessor& p, bool on)      { p.enableParameter->setValueNotifyingHost (on ? 1.0f : 0.0f); }
+    void setLevel (CasmiraAudioProcessor& p, float value) { p.levelParameter->setValueNotifyingHost (value); }
+    void setVocal (CasmiraAudioProcessor& p, bool on) { p.vocalModeParameter->setValueNotifyingHost (on ? 1.0f : 0.0f); }
+    void setEnable (CasmiraAudioProcessor& p, bool on) { p.enableParameter->setValueNotifyingHost (on ? 1.0f : 0.0f); }
 
     std::vector<Scenario> scenarios()
     {
         return {
-            { "speech, defaults, 512-frame blocks", 48000.0, { 512 },
-              [] { return speech (48000.0, 4.0, 0.3); }, {}, {},
-              0x2996cb0439d60717ull, 0xa209982b3e683710ull, 0xe3646cedb4705c12ull },
+            { "speech, defaults, 512-frame blocks", 48000.0, { 512 }, [] { return speech (48000.0, 4.0, 0.3); }, {}, {}, 0x2996cb0439d60717ull, 0xa209982b3e683710ull, 0xe3646cedb4705c12ull },
 
-            { "quiet speech near the threshold, 44.1 kHz, 64-frame blocks", 44100.0, { 64 },
-              [] { return nearThreshold (44100.0); }, {}, {},
-              0xbf21c15b4c0e778aull, 0x2dcf4b1d4c3fc771ull, 0x47b9de76f38724d8ull },
+            { "quiet speech near the threshold, 44.1 kHz, 64-frame blocks", 44100.0, { 64 }, [] { return nearThreshold (44100.0); }, {}, {}, 0xbf21c15b4c0e778aull, 0x2dcf4b1d4c3fc771ull, 0x47b9de76f38724d8ull },
 
-            { "vocal mode and level switched while odd blocks run", 48000.0, { 1, 17, 511, 4096, 3, 128 },
-              [] { return speech (48000.0, 3.0, 0.5); },
-              [] (CasmiraAudioProcessor& p, int block)
-              {
+            { "vocal mode and level switched while odd blocks run", 48000.0, { 1, 17, 511, 4096, 3, 128 }, [] { return speech (48000.0, 3.0, 0.5); }, [] (CasmiraAudioProcessor& p, int block) {
                   setVocal (p, (block / 7) % 2 == 1);
-                  setLevel (p, (float) ((block * 37) % 1001) / 1000.0f);
-              }, {},
-              0x1f6666d13717d53full, 0xd462cb497ee56c40ull, 0x15221679bc1ce15bull },
+                  setLevel (p, (float) ((block * 37) % 1001) / 1000.0f); }, {}, 0x1f6666d13717d53full, 0xd462cb497ee56c40ull, 0x15221679bc1ce15bull },
 
-            { "hostile samples: NaN, infinities, subnormals, full scale, +100 dBFS", 48000.0, { 480, 7, 1024 },
-              [] { return speechWithHostileSamples(); },
-              [] (CasmiraAudioProcessor& p, int block) { setVocal (p, block % 11 == 5); }, {},
-              0x9ee0e4e136bf21f6ull, 0x894c151fecfa0ce6ull, 0x919435d2f086fec1ull },
+            { "hostile samples: NaN, infinities, subnormals, full scale, +100 dBFS", 48000.0, { 480, 7, 1024 }, [] { return speechWithHostileSamples(); }, [] (CasmiraAudioProcessor& p, int block) { setVocal (p, block % 11 == 5); }, {}, 0x9ee0e4e136bf21f6ull, 0x894c151fecfa0ce6ull, 0x919435d2f086fec1ull },
 
-            { "full-scale squares, +100 dBFS tone, silence, quiet tone", 48000.0, { 256 },
-              [] { return fullScaleThenQuiet(); },
-              [] (CasmiraAudioProcessor& p, int block) { setLevel (p, block < 200 ? 1.0f : 0.5f); }, {},
-              0x70a4f99a1a57d437ull, 0x15f4ac08caa9be70ull, 0x3765f6d0c2a0cd25ull },
+            { "full-scale squares, +100 dBFS tone, silence, quiet tone", 48000.0, { 256 }, [] { return fullScaleThenQuiet(); }, [] (CasmiraAudioProcessor& p, int block) { setLevel (p, block < 200 ? 1.0f : 0.5f); }, {}, 0x70a4f99a1a57d437ull, 0x15f4ac08caa9be70ull, 0x3765f6d0c2a0cd25ull },
 
-            { "bursts far beyond full scale, then quiet speech", 48000.0, { 512, 31 },
-              [] { return burstsThenSpeech(); }, {}, {},
-              0x49ba6b41dfdd399bull, 0xb3da242453123c73ull, 0x2f83237032d6c23full },
+            { "bursts far beyond full scale, then quiet speech", 48000.0, { 512, 31 }, [] { return burstsThenSpeech(); }, {}, {}, 0x49ba6b41dfdd399bull, 0xb3da242453123c73ull, 0x2f83237032d6c23full },
 
-            { "processing switched off and on", 48000.0, { 333 },
-              [] { return speech (48000.0, 2.0, 0.2); },
-              [] (CasmiraAudioProcessor& p, int block) { setEnable (p, block % 5 != 2); }, {},
-              0x7f74ccca07ccf9daull, 0x18fe88ee0feb6727ull, 0xd3cc2dc1553668b2ull },
+            { "processing switched off and on", 48000.0, { 333 }, [] { return speech (48000.0, 2.0, 0.2); }, [] (CasmiraAudioProcessor& p, int block) { setEnable (p, block % 5 != 2); }, {}, 0x7f74ccca07ccf9daull, 0x18fe88ee0feb6727ull, 0xd3cc2dc1553668b2ull },
 
-            { "mono and stereo blocks alternating", 48000.0, { 500, 13 },
-              [] { return speech (48000.0, 2.0, 0.25); }, {},
-              [] (int block) { return (block / 3) % 2 == 0; },
-              0x55ad069696a5bb4bull, 0x7477f69ee04e5619ull, 0x2981640f65a4edccull },
+            { "mono and stereo blocks alternating", 48000.0, { 500, 13 }, [] { return speech (48000.0, 2.0, 0.25); }, {}, [] (int block) { return (block / 3) % 2 == 0; }, 0x55ad069696a5bb4bull, 0x7477f69ee04e5619ull, 0x2981640f65a4edccull },
 
-            { "prepared again while audio runs, 96 kHz", 96000.0, { 1000 },
-              [] { return speech (96000.0, 2.0, 0.3); },
-              [] (CasmiraAudioProcessor& p, int block)
-              {
+            { "prepared again while audio runs, 96 kHz", 96000.0, { 1000 }, [] { return speech (96000.0, 2.0, 0.3); }, [] (CasmiraAudioProcessor& p, int block) {
                   if (block % 40 == 39)
-                      p.prepareToPlay (96000.0, 1000);
-              }, {},
-              0xe6fca92931656667ull, 0xb694a659ffff2721ull, 0x58951d78010afb16ull },
+                      p.prepareToPlay (96000.0, 1000); }, {}, 0xe6fca92931656667ull, 0xb694a659ffff2721ull, 0x58951d78010afb16ull },
 
-            { "8 kHz, 100-frame blocks", 8000.0, { 100 },
-              [] { return speech (8000.0, 4.0, 0.3); }, {}, {},
-              0x45fb7a8fa9de1ad6ull, 0xebd2c4b761aae9e6ull, 0x12b279aec8a64ddbull },
+            { "8 kHz, 100-frame blocks", 8000.0, { 100 }, [] { return speech (8000.0, 4.0, 0.3); }, {}, {}, 0x45fb7a8fa9de1ad6ull, 0xebd2c4b761aae9e6ull, 0x12b279aec8a64ddbull },
 
-            { "192 kHz, vocal mode", 192000.0, { 2048 },
-              [] { return speech (192000.0, 1.0, 0.1); },
-              [] (CasmiraAudioProcessor& p, int) { setVocal (p, true); }, {},
-              0x1ca908c5e94891bdull, 0x72215fda0cc07492ull, 0x5235ac16e94a4365ull },
+            { "192 kHz, vocal mode", 192000.0, { 2048 }, [] { return speech (192000.0, 1.0, 0.1); }, [] (CasmiraAudioProcessor& p, int) { setVocal (p, true); }, {}, 0x1ca908c5e94891bdull, 0x72215fda0cc07492ull, 0x5235ac16e94a4365ull },
         };
     }
 
@@ -283,11 +253,11 @@ TEST (GoldenOutput, EveryOutputBitOfBothRoutesIsUnchanged)
         if (printing())
             std::printf ("%s\n    0x%016" PRIx64 "ull, 0x%016" PRIx64 "ull\n", scenario.name, doubleHash, floatHash);
 
-       #if defined (__i386__)
+#if defined(__i386__)
         const auto expectedDoubleHash = scenario.doubleHashOn32BitX86;
-       #else
+#else
         const auto expectedDoubleHash = scenario.doubleHash;
-       #endif
+#endif
 
         EXPECT_EQ (doubleHash, expectedDoubleHash) << scenario.name << " (double route)";
         EXPECT_EQ (floatHash, scenario.floatHash) << scenario.name << " (float route)";

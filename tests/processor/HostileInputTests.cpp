@@ -20,15 +20,14 @@ namespace
         amplitude, relative to the tone's own peak. Without any burst the tone is far below the
         presence threshold and only the output trim applies.
     */
-    template <typename SampleType>
+    template<typename SampleType>
     double toneGainAfterBurst (double burstAmplitude)
     {
         PreparedProcessor processor (fs, 480);
         const int blockSize = 480;
         const double tonePeak = 0.001;
 
-        auto run = [&] (auto sampleAt, int numSamples)
-        {
+        auto run = [&] (auto sampleAt, int numSamples) {
             double peak = 0.0;
 
             for (int start = 0; start < numSamples; start += blockSize)
@@ -60,7 +59,7 @@ namespace
 // burst has left the measuring window the level must read as if it had never been there.
 TEST (HostileInput, TheLevellerRecoversFromAnyFiniteBurst)
 {
-    const double trimOnly = 0.5956621435290104;   // -4.5 dB, the default level
+    const double trimOnly = 0.5956621435290104; // -4.5 dB, the default level
 
     EXPECT_NEAR (toneGainAfterBurst<double> (0.0), trimOnly, 1.0e-6);
 
@@ -143,8 +142,10 @@ TEST (HostileInput, ASampleRateThatIsNotFiniteAndPositivePassesTheAudioUntouched
 
                     for (size_t i = 0; i < 512; ++i)
                     {
-                        inL[i] = fl[i]; inR[i] = fr[i];
-                        outL[i] = ol[i]; outR[i] = orr[i];
+                        inL[i] = fl[i];
+                        inR[i] = fr[i];
+                        outL[i] = ol[i];
+                        outR[i] = orr[i];
                     }
                 }
 
@@ -162,7 +163,10 @@ TEST (HostileInput, ParameterValuesFromTheHostStayInRange)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
 
-    struct Case { float sent, heldAfter; };
+    struct Case
+    {
+        float sent, heldAfter;
+    };
     const Case cases[] = { { nan, 0.3f }, { inf, 1.0f }, { -inf, 0.0f }, { 1.0e30f, 1.0f }, { -7.0f, 0.0f }, { 0.7f, 0.7f } };
 
     for (int index = 0; index < 3; ++index)

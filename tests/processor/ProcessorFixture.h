@@ -90,7 +90,7 @@ struct PreparedProcessor
     CasmiraAudioProcessor* operator->() const { return processor.get(); }
 
     /** Runs the channels through processBlock in blocks of the given size, in the given precision. */
-    template <typename SampleType>
+    template<typename SampleType>
     void run (std::vector<std::vector<double>*> channels, int blockSize)
     {
         const auto total = (int) channels.front()->size();

@@ -63,7 +63,13 @@ TEST (Processor, PublishesItsIdentityBusesAndParameters)
     EXPECT_EQ (processor.meterLevelLeft.load(), 0.0);
     EXPECT_EQ (processor.meterLevelRight.load(), 0.0);
 
-    struct Expected { const char* id; const char* name; float defaultValue; bool isSwitch; };
+    struct Expected
+    {
+        const char* id;
+        const char* name;
+        float defaultValue;
+        bool isSwitch;
+    };
     const Expected expected[] = { { "dbEnable", "Enable", 1.0f, true },
                                   { "dbMain", "Level", 0.5f, false },
                                   { "dbVocal", "Vocal Mode", 0.0f, true } };
@@ -126,9 +132,8 @@ TEST (Processor, LevelSnapsToAThousandthButReadsWithTwoDecimals)
 TEST (Processor, MeasuringWindowIsAHundredthOfTheSampleRate)
 {
     const std::pair<double, int> cases[] = {
-        { 8000.0, 80 }, { 22050.0, 220 }, { 44100.0, 441 }, { 48000.0, 480 }, { 88200.0, 882 },
-        { 96000.0, 960 }, { 192000.0, 1920 }, { 44199.99, 441 }, { 100.0, 1 }, { 99.0, 1 },
-        { 1.0, 1 }, { 0.0, 1 }, { -48000.0, 1 }, { notANumber, 1 }, { inf, 1 } };
+        { 8000.0, 80 }, { 22050.0, 220 }, { 44100.0, 441 }, { 48000.0, 480 }, { 88200.0, 882 }, { 96000.0, 960 }, { 192000.0, 1920 }, { 44199.99, 441 }, { 100.0, 1 }, { 99.0, 1 }, { 1.0, 1 }, { 0.0, 1 }, { -48000.0, 1 }, { notANumber, 1 }, { inf, 1 }
+    };
 
     for (auto [rate, expected] : cases)
         EXPECT_EQ (measuringWindowLength (rate), expected) << "at " << rate << " Hz";
@@ -147,7 +152,8 @@ struct RouteCase
 // The side chain's Q is 0.7071068 in single precision, widened: not 1/sqrt(2).
 static_assert (casmira::SideChainSettings::q == 0.7071068286895752);
 
-class ProcessorMatchesLeveller : public ::testing::TestWithParam<RouteCase> {};
+class ProcessorMatchesLeveller : public ::testing::TestWithParam<RouteCase>
+{};
 
 TEST_P (ProcessorMatchesLeveller, SampleForSample)
 {
@@ -173,19 +179,12 @@ TEST_P (ProcessorMatchesLeveller, SampleForSample)
         expectBitIdentical (signal.right, expectedRight);
 }
 
-INSTANTIATE_TEST_SUITE_P (Processor, ProcessorMatchesLeveller, ::testing::Values (
-    RouteCase { 48000.0, false, false, 0.5f, 0.5956621435290104, 512 },
-    RouteCase { 44100.0, false, false, 0.0f, 0.251188643150958, 64 },
-    RouteCase { 44100.0, false, true,  1.0f, 1.4125375446227544, 1 },
-    RouteCase { 96000.0, false, true,  0.5f, 0.5956621435290104, 4096 },
-    RouteCase { 48000.0, true,  false, 0.5f, 0.5956621435290104, 17 },
-    RouteCase { 22050.0, true,  true,  1.0f, 1.4125375446227544, 512 }),
-    [] (const ::testing::TestParamInfo<RouteCase>& param)
-    {
-        const auto& c = param.param;
-        return std::to_string ((int) c.sampleRate) + (c.mono ? "Mono" : "Stereo") + (c.vocal ? "Vocal" : "Normal")
-             + "Level" + std::to_string ((int) (c.level * 100.0f)) + "Block" + std::to_string (c.blockSize);
-    });
+INSTANTIATE_TEST_SUITE_P (Processor, ProcessorMatchesLeveller, ::testing::Values (RouteCase { 48000.0, false, false, 0.5f, 0.5956621435290104, 512 }, RouteCase { 44100.0, false, false, 0.0f, 0.251188643150958, 64 }, RouteCase { 44100.0, false, true, 1.0f, 1.4125375446227544, 1 }, RouteCase { 96000.0, false, true, 0.5f, 0.5956621435290104, 4096 }, RouteCase { 48000.0, true, false, 0.5f, 0.5956621435290104, 17 }, RouteCase { 22050.0, true, true, 1.0f, 1.4125375446227544, 512 }),
+                          [] (const ::testing::TestParamInfo<RouteCase>& param) {
+                              const auto& c = param.param;
+                              return std::to_string ((int) c.sampleRate) + (c.mono ? "Mono" : "Stereo") + (c.vocal ? "Vocal" : "Normal")
+                                     + "Level" + std::to_string ((int) (c.level * 100.0f)) + "Block" + std::to_string (c.blockSize);
+                          });
 
 //==============================================================================
 TEST (Processor, SwitchedOffPassesAudioUntouchedAndFreezesTheLeveller)
@@ -243,8 +242,7 @@ TEST (Processor, SwitchedOffPassesAudioUntouchedAndFreezesTheLeveller)
 TEST (Processor, SwitchesCountAsOnFromHalfUp)
 {
     const double fs = 44100.0;
-    const std::pair<float, bool> cases[] = { { 0.5f, true }, { 0.49f, false },
-                                             { 1.0f, true }, { 0.0f, false }, { 0.75f, true } };
+    const std::pair<float, bool> cases[] = { { 0.5f, true }, { 0.49f, false }, { 1.0f, true }, { 0.0f, false }, { 0.75f, true } };
 
     for (auto [value, on] : cases)
     {
@@ -306,8 +304,7 @@ TEST (Processor, MetersDescribeTheOutputPeakOfEachChannel)
     // The lamp whose lower edge is the highest one at or below the peak, counted from the bottom.
     const double lampEdgesDb[] = { -48.0, -36.0, -24.0, -18.0, -12.0, -9.0, -6.0, -3.0, 0.0, 2.9 };
     const auto peakDb = 20.0 * std::log10 (lastBlockPeak);
-    const auto expectedStep = 1.0 + (double) std::count_if (std::begin (lampEdgesDb), std::end (lampEdgesDb),
-                                                            [peakDb] (double edge) { return edge <= peakDb; });
+    const auto expectedStep = 1.0 + (double) std::count_if (std::begin (lampEdgesDb), std::end (lampEdgesDb), [peakDb] (double edge) { return edge <= peakDb; });
 
     EXPECT_EQ (processor->meterLevelLeft.load(), expectedStep) << "peak " << peakDb << " dB";
     EXPECT_EQ (processor->meterLevelLeft.load(), processor->meterIndexForLevel (lastBlockPeak));
@@ -389,8 +386,7 @@ TEST (Processor, ALevelChangeTakesEffectAtTheNextSample)
         }
 
         std::atomic<bool> started { false };
-        std::thread automation ([&]
-        {
+        std::thread automation ([&] {
             while (! started.load())
                 std::this_thread::yield();
 
@@ -429,18 +425,16 @@ TEST (Processor, MeterStepsFollowTheLampThresholds)
     CasmiraAudioProcessor processor;
 
     const std::pair<double, double> cases[] = {
-        { 0.0, 1 }, { 0.001, 1 }, { 0.004, 2 }, { 0.02, 3 }, { 0.1, 4 }, { 0.2, 5 }, { 0.3, 6 },
-        { 0.45, 7 }, { 0.6, 8 }, { 0.9, 9 }, { 1.0, 10 }, { 1.39, 10 }, { 1.4, 11 }, { 100.0, 11 },
-        { notANumber, 1 }, { inf, 1 }, { -inf, 1 }, { std::numeric_limits<double>::denorm_min(), 1 } };
+        { 0.0, 1 }, { 0.001, 1 }, { 0.004, 2 }, { 0.02, 3 }, { 0.1, 4 }, { 0.2, 5 }, { 0.3, 6 }, { 0.45, 7 }, { 0.6, 8 }, { 0.9, 9 }, { 1.0, 10 }, { 1.39, 10 }, { 1.4, 11 }, { 100.0, 11 }, { notANumber, 1 }, { inf, 1 }, { -inf, 1 }, { std::numeric_limits<double>::denorm_min(), 1 }
+    };
 
     for (auto [peak, step] : cases)
         EXPECT_EQ (processor.meterIndexForLevel (peak), step) << "peak " << peak;
 
     // Just either side of each threshold magnitude.
     const std::pair<double, double> edges[] = {
-        { 0.003981071705534973, 2 }, { 0.015848931924611134, 3 }, { 0.06309573444801933, 4 },
-        { 0.12589254117941673, 5 }, { 0.251188643150958, 6 }, { 0.35481338923357547, 7 },
-        { 0.5011872336272722, 8 }, { 0.7079457843841379, 9 }, { 1.0, 10 }, { 1.3963683610559376, 11 } };
+        { 0.003981071705534973, 2 }, { 0.015848931924611134, 3 }, { 0.06309573444801933, 4 }, { 0.12589254117941673, 5 }, { 0.251188643150958, 6 }, { 0.35481338923357547, 7 }, { 0.5011872336272722, 8 }, { 0.7079457843841379, 9 }, { 1.0, 10 }, { 1.3963683610559376, 11 }
+    };
 
     for (auto [magnitude, upper] : edges)
     {
@@ -454,7 +448,11 @@ TEST (Processor, AcceptsOnlyMatchingMonoOrStereo)
     CasmiraAudioProcessor processor;
     using Set = juce::AudioChannelSet;
 
-    struct Case { Set in, out; bool accepted; };
+    struct Case
+    {
+        Set in, out;
+        bool accepted;
+    };
     const Case cases[] = {
         { Set::mono(), Set::mono(), true },
         { Set::stereo(), Set::stereo(), true },
@@ -465,7 +463,8 @@ TEST (Processor, AcceptsOnlyMatchingMonoOrStereo)
         { Set::stereo(), Set::disabled(), false },
         { Set::create5point1(), Set::create5point1(), false },
         { Set::createLCR(), Set::createLCR(), false },
-        { Set::discreteChannels (2), Set::discreteChannels (2), false } };
+        { Set::discreteChannels (2), Set::discreteChannels (2), false }
+    };
 
     for (const auto& c : cases)
         EXPECT_EQ (processor.checkBusesLayoutSupported (layoutOf (c.in, c.out)), c.accepted)

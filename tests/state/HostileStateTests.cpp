@@ -33,19 +33,19 @@ namespace
     std::string settings (const std::string& attributes, const std::string& content = {})
     {
         return declaration + "<MYPLUGINSETTINGS " + attributes
-             + (content.empty() ? "/>" : ">" + content + "</MYPLUGINSETTINGS>");
+               + (content.empty() ? "/>" : ">" + content + "</MYPLUGINSETTINGS>");
     }
 
     std::string nested (size_t depth)
     {
         return declaration + "<MYPLUGINSETTINGS dbMain=\"0.8\">" + repeated ("<a>", depth) + repeated ("</a>", depth)
-             + "</MYPLUGINSETTINGS>";
+               + "</MYPLUGINSETTINGS>";
     }
 
     std::string entityDeclaredAndUsed (size_t references)
     {
         return "<!DOCTYPE MYPLUGINSETTINGS [<!ENTITY a \"0\">]><MYPLUGINSETTINGS dbEnable=\"0\" dbMain=\""
-             + repeated ("&a;", references) + "\" dbVocal=\"1\"/>";
+               + repeated ("&a;", references) + "\" dbVocal=\"1\"/>";
     }
 
     /** The built plug-in, restored through the host's route and read back through it. */
@@ -76,7 +76,7 @@ namespace
     {
         const char* name;
         std::function<std::string()> text;
-        std::optional<std::vector<float>> restored;   // none: refused, nothing changes
+        std::optional<std::vector<float>> restored; // none: refused, nothing changes
     };
 }
 
@@ -90,31 +90,31 @@ TEST (HostileStateRecord, IsRefusedOrRestoredWithinRangeThroughTheBinary)
         { "self-referencing entity",
           [] { return std::string ("<!DOCTYPE MYPLUGINSETTINGS [<!ENTITY a \"x&a;\">]><MYPLUGINSETTINGS dbMain=\"&a;\"/>"); },
           std::nullopt },
-        { "entity referenced 30,000 times",         [] { return entityDeclaredAndUsed (30000); }, std::nullopt },
-        { "entity declared in small letters",       [] { return "<!doctype x [<!entity a \"1\">]>" + settings ("dbMain=\"&a;\""); }, std::nullopt },
-        { "document type without entities",         [] { return "<!DOCTYPE MYPLUGINSETTINGS>" + settings ("dbMain=\"0.8\""); }, std::nullopt },
-        { "declaration inside the element",         [] { return settings ("dbMain=\"0.8\"", "<!ENTITY a \"1\">"); }, std::nullopt },
-        { "30,000 nested elements",                 [] { return nested (30000); }, std::nullopt },
-        { "17 nested elements",                     [] { return nested (16); }, std::nullopt },
-        { "depth hidden behind quoted />",          [] { return settings ("x=\"" + repeated ("/>", 50) + "\" dbMain=\"0.8\"", repeated ("<a>", 40) + repeated ("</a>", 40)); },
-                                                    std::nullopt },
-        { "a few nested children",                  [] { return nested (5); }, std::vector<float> { 1.0f, 0.8f, 0.0f } },
-        { "comment and character data",             [] { return settings ("dbMain=\"0.8\"", "<!-- <!DOCTYPE x> --><![CDATA[<!ENTITY]]>"); },
-                                                    std::vector<float> { 1.0f, 0.8f, 0.0f } },
-        { "exponent beyond any integer",            [] { return settings ("dbEnable=\"0\" dbMain=\"1e99999999999\" dbVocal=\"1e-99999999999\""); },
-                                                    std::vector<float> { 0.0f, 0.25f, 0.0f } },
-        { "exponent with many leading zeros",       [] { return settings ("dbMain=\"8e-0000000000000000001\""); }, std::vector<float> { 1.0f, 0.8f, 0.0f } },
-        { "switches infinite",                      [] { return settings ("dbEnable=\"-inf\" dbMain=\"0.5\" dbVocal=\"inf\""); },
-                                                    std::vector<float> { 0.0f, 0.5f, 1.0f } },
-        { "switches beyond a float",                [] { return settings ("dbEnable=\"-1e39\" dbMain=\"0.5\" dbVocal=\"1e39\""); },
-                                                    std::vector<float> { 0.0f, 0.5f, 1.0f } },
-        { "values not a number",                    [] { return settings ("dbEnable=\"nan\" dbMain=\"NaN\" dbVocal=\"-nan\""); },
-                                                    std::vector<float> { 1.0f, 0.25f, 0.0f } },
-        { "64 references in attributes",           [] { return settings ("x=\"" + repeated ("&amp;", 63) + "\" dbMain=\"&#48;.8\""); },
-                                                    std::vector<float> { 1.0f, 0.8f, 0.0f } },
-        { "65 references in attributes",           [] { return settings ("x=\"" + repeated ("&amp;", 64) + "\" dbMain=\"&#48;.8\""); },
-                                                    std::nullopt },
-        { "level as character references",          [] { return settings ("dbMain=\"&#48;&#x2e;&#56;\""); }, std::vector<float> { 1.0f, 0.8f, 0.0f } },
+        { "entity referenced 30,000 times", [] { return entityDeclaredAndUsed (30000); }, std::nullopt },
+        { "entity declared in small letters", [] { return "<!doctype x [<!entity a \"1\">]>" + settings ("dbMain=\"&a;\""); }, std::nullopt },
+        { "document type without entities", [] { return "<!DOCTYPE MYPLUGINSETTINGS>" + settings ("dbMain=\"0.8\""); }, std::nullopt },
+        { "declaration inside the element", [] { return settings ("dbMain=\"0.8\"", "<!ENTITY a \"1\">"); }, std::nullopt },
+        { "30,000 nested elements", [] { return nested (30000); }, std::nullopt },
+        { "17 nested elements", [] { return nested (16); }, std::nullopt },
+        { "depth hidden behind quoted />", [] { return settings ("x=\"" + repeated ("/>", 50) + "\" dbMain=\"0.8\"", repeated ("<a>", 40) + repeated ("</a>", 40)); },
+          std::nullopt },
+        { "a few nested children", [] { return nested (5); }, std::vector<float> { 1.0f, 0.8f, 0.0f } },
+        { "comment and character data", [] { return settings ("dbMain=\"0.8\"", "<!-- <!DOCTYPE x> --><![CDATA[<!ENTITY]]>"); },
+          std::vector<float> { 1.0f, 0.8f, 0.0f } },
+        { "exponent beyond any integer", [] { return settings ("dbEnable=\"0\" dbMain=\"1e99999999999\" dbVocal=\"1e-99999999999\""); },
+          std::vector<float> { 0.0f, 0.25f, 0.0f } },
+        { "exponent with many leading zeros", [] { return settings ("dbMain=\"8e-0000000000000000001\""); }, std::vector<float> { 1.0f, 0.8f, 0.0f } },
+        { "switches infinite", [] { return settings ("dbEnable=\"-inf\" dbMain=\"0.5\" dbVocal=\"inf\""); },
+          std::vector<float> { 0.0f, 0.5f, 1.0f } },
+        { "switches beyond a float", [] { return settings ("dbEnable=\"-1e39\" dbMain=\"0.5\" dbVocal=\"1e39\""); },
+          std::vector<float> { 0.0f, 0.5f, 1.0f } },
+        { "values not a number", [] { return settings ("dbEnable=\"nan\" dbMain=\"NaN\" dbVocal=\"-nan\""); },
+          std::vector<float> { 1.0f, 0.25f, 0.0f } },
+        { "64 references in attributes", [] { return settings ("x=\"" + repeated ("&amp;", 63) + "\" dbMain=\"&#48;.8\""); },
+          std::vector<float> { 1.0f, 0.8f, 0.0f } },
+        { "65 references in attributes", [] { return settings ("x=\"" + repeated ("&amp;", 64) + "\" dbMain=\"&#48;.8\""); },
+          std::nullopt },
+        { "level as character references", [] { return settings ("dbMain=\"&#48;&#x2e;&#56;\""); }, std::vector<float> { 1.0f, 0.8f, 0.0f } },
     };
 
     for (const auto& c : cases)
@@ -148,23 +148,22 @@ TEST (HostileStateRecord, CostsWorkInProportionToItsSize)
     };
 
     const Shape shapes[] = {
-        { "entity declared and referenced",     [] (size_t n) { return entityDeclaredAndUsed (n); } },
-        { "elements nested",                    [] (size_t n) { return nested (n); } },
-        { "references in an attribute",         [] (size_t n) { return settings ("dbMain=\"" + repeated ("&amp;", n) + "\""); } },
-        { "character references",               [] (size_t n) { return settings ("dbMain=\"" + repeated ("&#48;", n) + "\""); } },
-        { "attributes",                         [] (size_t n) { return settings (repeated ("a=\"1\" ", n) + "dbMain=\"0.8\""); } },
-        { "digits of one number",               [] (size_t n) { return settings ("dbMain=\"0." + repeated ("12345", n) + "e-3\""); } },
-        { "sibling elements",                   [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("<c x=\"1\"/>", n)); } },
-        { "text",                               [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("text ", n)); } },
-        { "references in text",                 [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("&lt;", n)); } },
-        { "comments",                           [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("<!---->", n)); } },
+        { "entity declared and referenced", [] (size_t n) { return entityDeclaredAndUsed (n); } },
+        { "elements nested", [] (size_t n) { return nested (n); } },
+        { "references in an attribute", [] (size_t n) { return settings ("dbMain=\"" + repeated ("&amp;", n) + "\""); } },
+        { "character references", [] (size_t n) { return settings ("dbMain=\"" + repeated ("&#48;", n) + "\""); } },
+        { "attributes", [] (size_t n) { return settings (repeated ("a=\"1\" ", n) + "dbMain=\"0.8\""); } },
+        { "digits of one number", [] (size_t n) { return settings ("dbMain=\"0." + repeated ("12345", n) + "e-3\""); } },
+        { "sibling elements", [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("<c x=\"1\"/>", n)); } },
+        { "text", [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("text ", n)); } },
+        { "references in text", [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("&lt;", n)); } },
+        { "comments", [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("<!---->", n)); } },
     };
 
     BinaryUnderTest binary;
     ASSERT_NE (binary.plugin, nullptr);
 
-    const auto secondsToRestore = [&binary] (const std::string& text)
-    {
+    const auto secondsToRestore = [&binary] (const std::string& text) {
         auto best = 1.0e9;
 
         for (int attempt = 0; attempt < 3; ++attempt)

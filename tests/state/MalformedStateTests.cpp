@@ -22,9 +22,12 @@ namespace
     {
         std::string text = declaration + "<" + tag;
 
-        if (enable != nullptr)  text += " dbEnable=\"" + std::string (enable) + "\"";
-        if (level != nullptr)   text += " dbMain=\"" + std::string (level) + "\"";
-        if (vocal != nullptr)   text += " dbVocal=\"" + std::string (vocal) + "\"";
+        if (enable != nullptr)
+            text += " dbEnable=\"" + std::string (enable) + "\"";
+        if (level != nullptr)
+            text += " dbMain=\"" + std::string (level) + "\"";
+        if (vocal != nullptr)
+            text += " dbVocal=\"" + std::string (vocal) + "\"";
 
         return text + "/>";
     }
@@ -43,7 +46,7 @@ namespace
     {
         const char* name;
         std::function<Bytes()> record;
-        std::optional<Values> handedOver;   // what each parameter is given; the level snaps it
+        std::optional<Values> handedOver; // what each parameter is given; the level snaps it
     };
 
     void runCases (const std::vector<Case>& cases)
@@ -92,20 +95,20 @@ TEST (StateRecordReading, RejectsBrokenBlocksWithoutChangingOrTellingAnything)
     const auto text = element ("0", "0.8", "1");
 
     runCases ({
-        { "no data",                        [] { return Bytes(); }, std::nullopt },
-        { "one byte",                       [] { return Bytes { 0x56 }; }, std::nullopt },
-        { "eight bytes: header only",       [&] { return blockOf ("", (std::uint32_t) text.size()); }, std::nullopt },
-        { "other magic",                    [&] { auto b = wellFormedBlock (text); b[3] = 0x22; return b; }, std::nullopt },
-        { "magic in big-endian order",      [&] { return blockOf (text + '\0', (std::uint32_t) text.size(), 0x56433221); }, std::nullopt },
-        { "length 0",                       [&] { return blockOf (text + '\0', 0); }, std::nullopt },
-        { "length with bit 31 set",         [&] { return blockOf (text + '\0', 0x80000000u | (std::uint32_t) text.size()); }, std::nullopt },
-        { "length -1",                      [&] { return blockOf (text + '\0', 0xFFFFFFFFu); }, std::nullopt },
-        { "text that is no XML",            [] { return wellFormedBlock ("dbEnable=0 dbMain=0.8 dbVocal=1"); }, std::nullopt },
-        { "declaration only",               [] { return wellFormedBlock (declaration); }, std::nullopt },
-        { "only white space",               [] { return wellFormedBlock ("   "); }, std::nullopt },
-        { "tag with one letter changed",    [] { return wellFormedBlock (element ("0", "0.8", "1", "MYPLUGINSETTINGZ")); }, std::nullopt },
-        { "tag one letter short",           [] { return wellFormedBlock (element ("0", "0.8", "1", "MYPLUGINSETTING")); }, std::nullopt },
-        { "another plug-in's element",      [] { return wellFormedBlock (element ("0", "0.8", "1", "PARAMETERS")); }, std::nullopt },
+        { "no data", [] { return Bytes(); }, std::nullopt },
+        { "one byte", [] { return Bytes { 0x56 }; }, std::nullopt },
+        { "eight bytes: header only", [&] { return blockOf ("", (std::uint32_t) text.size()); }, std::nullopt },
+        { "other magic", [&] { auto b = wellFormedBlock (text); b[3] = 0x22; return b; }, std::nullopt },
+        { "magic in big-endian order", [&] { return blockOf (text + '\0', (std::uint32_t) text.size(), 0x56433221); }, std::nullopt },
+        { "length 0", [&] { return blockOf (text + '\0', 0); }, std::nullopt },
+        { "length with bit 31 set", [&] { return blockOf (text + '\0', 0x80000000u | (std::uint32_t) text.size()); }, std::nullopt },
+        { "length -1", [&] { return blockOf (text + '\0', 0xFFFFFFFFu); }, std::nullopt },
+        { "text that is no XML", [] { return wellFormedBlock ("dbEnable=0 dbMain=0.8 dbVocal=1"); }, std::nullopt },
+        { "declaration only", [] { return wellFormedBlock (declaration); }, std::nullopt },
+        { "only white space", [] { return wellFormedBlock ("   "); }, std::nullopt },
+        { "tag with one letter changed", [] { return wellFormedBlock (element ("0", "0.8", "1", "MYPLUGINSETTINGZ")); }, std::nullopt },
+        { "tag one letter short", [] { return wellFormedBlock (element ("0", "0.8", "1", "MYPLUGINSETTING")); }, std::nullopt },
+        { "another plug-in's element", [] { return wellFormedBlock (element ("0", "0.8", "1", "PARAMETERS")); }, std::nullopt },
     });
 }
 
@@ -118,15 +121,15 @@ TEST (StateRecordReading, IgnoresARecordCutShort)
     const auto cutAfter = [&text] (const std::string& piece) { return (std::uint32_t) (text.find (piece) + piece.size()); };
 
     runCases ({
-        { "length ends before the closing />",      [&] { return blockOf (text + '\0', (std::uint32_t) text.size() - 2); }, std::nullopt },
-        { "length ends inside dbEnable's quotes",   [&] { return blockOf (text + '\0', cutAfter ("dbEnable=\"")); }, std::nullopt },
-        { "length ends inside dbMain's quotes",     [&] { return blockOf (text + '\0', cutAfter ("dbMain=\"")); }, std::nullopt },
-        { "length ends after the tag",              [&] { return blockOf (text + '\0', cutAfter ("SETTINGS")); }, std::nullopt },
-        { "data ends inside dbVocal's quotes",      [&] { return blockOf (text.substr (0, cutAfter ("dbVocal=\"")), (std::uint32_t) text.size()); }, std::nullopt },
-        { "zero byte inside dbVocal's quotes",      [&] { auto b = wellFormedBlock (text); b[8 + cutAfter ("dbVocal=\"")] = 0; return b; }, std::nullopt },
-        { "text going on after the element",        [&] { return wellFormedBlock (text + " trailing"); }, std::nullopt },
-        { "white space after the element",          [&] { return wellFormedBlock (text + " \r\n\t"); }, Values { 1.0f, 0.8f, 1.0f } },
-        { "comment after the element",              [&] { return wellFormedBlock (text + "<!-- saved -->"); }, Values { 1.0f, 0.8f, 1.0f } },
+        { "length ends before the closing />", [&] { return blockOf (text + '\0', (std::uint32_t) text.size() - 2); }, std::nullopt },
+        { "length ends inside dbEnable's quotes", [&] { return blockOf (text + '\0', cutAfter ("dbEnable=\"")); }, std::nullopt },
+        { "length ends inside dbMain's quotes", [&] { return blockOf (text + '\0', cutAfter ("dbMain=\"")); }, std::nullopt },
+        { "length ends after the tag", [&] { return blockOf (text + '\0', cutAfter ("SETTINGS")); }, std::nullopt },
+        { "data ends inside dbVocal's quotes", [&] { return blockOf (text.substr (0, cutAfter ("dbVocal=\"")), (std::uint32_t) text.size()); }, std::nullopt },
+        { "zero byte inside dbVocal's quotes", [&] { auto b = wellFormedBlock (text); b[8 + cutAfter ("dbVocal=\"")] = 0; return b; }, std::nullopt },
+        { "text going on after the element", [&] { return wellFormedBlock (text + " trailing"); }, std::nullopt },
+        { "white space after the element", [&] { return wellFormedBlock (text + " \r\n\t"); }, Values { 1.0f, 0.8f, 1.0f } },
+        { "comment after the element", [&] { return wellFormedBlock (text + "<!-- saved -->"); }, Values { 1.0f, 0.8f, 1.0f } },
     });
 }
 
@@ -135,18 +138,18 @@ TEST (StateRecordReading, IgnoresARecordCutShort)
 // is never parsed.
 TEST (StateRecordReading, IgnoresTextThatIsNotUtf8)
 {
-    const auto withText = [] (const std::string& content)
-    {
+    const auto withText = [] (const std::string& content) {
         return wellFormedBlock (declaration + "<MYPLUGINSETTINGS dbEnable=\"0\" dbMain=\"0.8\" dbVocal=\"1\">" + content + ">");
     };
 
     runCases ({
-        { "character cut short before the end",     [&] { return withText ("ab\xF0" "c"); }, std::nullopt },
-        { "lone continuation byte",                 [&] { return withText ("\x80"); }, std::nullopt },
-        { "lead byte in an attribute",              [] { return wellFormedBlock (declaration + "<MYPLUGINSETTINGS x=\"\xC3\" dbMain=\"0.8\"/>"); }, std::nullopt },
-        { "byte that is never UTF-8",               [&] { return withText ("\xFF"); }, std::nullopt },
-        { "whole multi-byte characters",            [&] { return withText ("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5</MYPLUGINSETTINGS"); },
-                                                    Values { 0.0f, 0.8f, 1.0f } },
+        { "character cut short before the end", [&] { return withText ("ab\xF0"
+                                                                       "c"); }, std::nullopt },
+        { "lone continuation byte", [&] { return withText ("\x80"); }, std::nullopt },
+        { "lead byte in an attribute", [] { return wellFormedBlock (declaration + "<MYPLUGINSETTINGS x=\"\xC3\" dbMain=\"0.8\"/>"); }, std::nullopt },
+        { "byte that is never UTF-8", [&] { return withText ("\xFF"); }, std::nullopt },
+        { "whole multi-byte characters", [&] { return withText ("\xC3\xA9\xE2\x82\xAC\xF0\x9F\x8E\xB5</MYPLUGINSETTINGS"); },
+          Values { 0.0f, 0.8f, 1.0f } },
     });
 }
 
@@ -156,24 +159,24 @@ TEST (StateRecordReading, TakesTheTextTheLengthAndTheDataAllow)
     const Values restored { 0.0f, 0.8f, 1.0f };
 
     runCases ({
-        { "as written",                                 [&] { return wellFormedBlock (text); }, restored },
-        { "length beyond the data, zero byte follows",  [&] { return blockOf (text + '\0' + "<junk", 4000); }, restored },
-        { "length beyond the data, no zero byte",       [&] { return blockOf (text, 4000); }, restored },
-        { "length stops before junk after the text",    [&] { return blockOf (text + "<<<junk", (std::uint32_t) text.size()); }, restored },
-        { "no zero byte at the end",                    [&] { return blockOf (text, (std::uint32_t) text.size()); }, restored },
-        { "no XML declaration",                         [] { return wellFormedBlock ("<MYPLUGINSETTINGS dbEnable=\"0\" dbMain=\"0.8\" dbVocal=\"1\"/>"); }, restored },
-        { "tag in small letters",                       [] { return wellFormedBlock (element ("0", "0.8", "1", "mypluginsettings")); }, restored },
-        { "tag in mixed letters",                       [] { return wellFormedBlock (element ("0", "0.8", "1", "MyPluginSettings")); }, restored },
+        { "as written", [&] { return wellFormedBlock (text); }, restored },
+        { "length beyond the data, zero byte follows", [&] { return blockOf (text + '\0' + "<junk", 4000); }, restored },
+        { "length beyond the data, no zero byte", [&] { return blockOf (text, 4000); }, restored },
+        { "length stops before junk after the text", [&] { return blockOf (text + "<<<junk", (std::uint32_t) text.size()); }, restored },
+        { "no zero byte at the end", [&] { return blockOf (text, (std::uint32_t) text.size()); }, restored },
+        { "no XML declaration", [] { return wellFormedBlock ("<MYPLUGINSETTINGS dbEnable=\"0\" dbMain=\"0.8\" dbVocal=\"1\"/>"); }, restored },
+        { "tag in small letters", [] { return wellFormedBlock (element ("0", "0.8", "1", "mypluginsettings")); }, restored },
+        { "tag in mixed letters", [] { return wellFormedBlock (element ("0", "0.8", "1", "MyPluginSettings")); }, restored },
     });
 }
 
 TEST (StateRecordReading, MissingAttributesReapplyTheCurrentValues)
 {
     runCases ({
-        { "only dbMain",                    [] { return recordOf (nullptr, "0.4", nullptr); }, Values { 1.0f, 0.4f, 0.0f } },
-        { "no attributes",                  [] { return recordOf (nullptr, nullptr, nullptr); }, Values { 1.0f, 0.25f, 0.0f } },
-        { "attribute name in other case",   [] { return wellFormedBlock (declaration + "<MYPLUGINSETTINGS DBENABLE=\"0\" dbMain=\"0.4\" dbvocal=\"1\"/>"); },
-                                            Values { 1.0f, 0.4f, 0.0f } },
+        { "only dbMain", [] { return recordOf (nullptr, "0.4", nullptr); }, Values { 1.0f, 0.4f, 0.0f } },
+        { "no attributes", [] { return recordOf (nullptr, nullptr, nullptr); }, Values { 1.0f, 0.25f, 0.0f } },
+        { "attribute name in other case", [] { return wellFormedBlock (declaration + "<MYPLUGINSETTINGS DBENABLE=\"0\" dbMain=\"0.4\" dbvocal=\"1\"/>"); },
+          Values { 1.0f, 0.4f, 0.0f } },
         { "extra attributes, children, other order",
           [] { return wellFormedBlock (declaration + "<MYPLUGINSETTINGS extra=\"5\" dbVocal=\"1\" dbMain=\"0.6\" dbEnable=\"0\">"
                                                      "<MYPLUGINSETTINGS dbMain=\"0.9\"/>text</MYPLUGINSETTINGS>"); },
@@ -184,25 +187,25 @@ TEST (StateRecordReading, MissingAttributesReapplyTheCurrentValues)
 TEST (StateRecordReading, ReadsValueTextsTheWayTheFrameworkReadsNumbers)
 {
     runCases ({
-        { "level above 1",                  [] { return recordOf ("1", "1.5", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
-        { "level below 0",                  [] { return recordOf ("1", "-0.2", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
-        { "level between grid steps",       [] { return recordOf ("1", "0.4567", "0"); }, Values { 1.0f, 0.4567f, 0.0f } },
-        { "level in letters",               [] { return recordOf ("1", "loud", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
-        { "empty level",                    [] { return recordOf ("1", "", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
-        { "level with white space first",   [] { return recordOf ("1", "  0.3", "0"); }, Values { 1.0f, 0.3f, 0.0f } },
-        { "level with trailing letters",    [] { return recordOf ("1", "0.3dB", "0"); }, Values { 1.0f, 0.3f, 0.0f } },
-        { "level with exponent",            [] { return recordOf ("1", "6e-1", "0"); }, Values { 1.0f, 0.6f, 0.0f } },
-        { "level infinite",                 [] { return recordOf ("1", "inf", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
-        { "level minus infinite",           [] { return recordOf ("1", "-inf", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
-        { "level overflowing",              [] { return recordOf ("1", "1e999", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
-        { "level overflowing a float",      [] { return recordOf ("1", "1e39", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
-        { "switch between 0 and 1",         [] { return recordOf ("0.7", "0.5", "0.2"); }, Values { 0.7f, 0.5f, 0.2f } },
-        { "switch exactly one half",        [] { return recordOf ("0.5", "0.5", "0.5"); }, Values { 0.5f, 0.5f, 0.5f } },
-        { "empty switch",                   [] { return recordOf ("", "0.5", ""); }, Values { 0.0f, 0.5f, 0.0f } },
-        { "switch in letters",              [] { return recordOf ("on", "0.5", "yes"); }, Values { 0.0f, 0.5f, 0.0f } },
-        { "switch above 1",                 [] { return recordOf ("2", "0.5", "1"); }, Values { 1.0f, 0.5f, 1.0f } },
-        { "switches infinite",              [] { return recordOf ("inf", "0.5", "-inf"); }, Values { 1.0f, 0.5f, 0.0f } },
-        { "switches overflowing a float",   [] { return recordOf ("1e39", "0.5", "-1e39"); }, Values { 1.0f, 0.5f, 0.0f } },
+        { "level above 1", [] { return recordOf ("1", "1.5", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
+        { "level below 0", [] { return recordOf ("1", "-0.2", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
+        { "level between grid steps", [] { return recordOf ("1", "0.4567", "0"); }, Values { 1.0f, 0.4567f, 0.0f } },
+        { "level in letters", [] { return recordOf ("1", "loud", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
+        { "empty level", [] { return recordOf ("1", "", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
+        { "level with white space first", [] { return recordOf ("1", "  0.3", "0"); }, Values { 1.0f, 0.3f, 0.0f } },
+        { "level with trailing letters", [] { return recordOf ("1", "0.3dB", "0"); }, Values { 1.0f, 0.3f, 0.0f } },
+        { "level with exponent", [] { return recordOf ("1", "6e-1", "0"); }, Values { 1.0f, 0.6f, 0.0f } },
+        { "level infinite", [] { return recordOf ("1", "inf", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
+        { "level minus infinite", [] { return recordOf ("1", "-inf", "0"); }, Values { 1.0f, 0.0f, 0.0f } },
+        { "level overflowing", [] { return recordOf ("1", "1e999", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
+        { "level overflowing a float", [] { return recordOf ("1", "1e39", "0"); }, Values { 1.0f, 1.0f, 0.0f } },
+        { "switch between 0 and 1", [] { return recordOf ("0.7", "0.5", "0.2"); }, Values { 0.7f, 0.5f, 0.2f } },
+        { "switch exactly one half", [] { return recordOf ("0.5", "0.5", "0.5"); }, Values { 0.5f, 0.5f, 0.5f } },
+        { "empty switch", [] { return recordOf ("", "0.5", ""); }, Values { 0.0f, 0.5f, 0.0f } },
+        { "switch in letters", [] { return recordOf ("on", "0.5", "yes"); }, Values { 0.0f, 0.5f, 0.0f } },
+        { "switch above 1", [] { return recordOf ("2", "0.5", "1"); }, Values { 1.0f, 0.5f, 1.0f } },
+        { "switches infinite", [] { return recordOf ("inf", "0.5", "-inf"); }, Values { 1.0f, 0.5f, 0.0f } },
+        { "switches overflowing a float", [] { return recordOf ("1e39", "0.5", "-1e39"); }, Values { 1.0f, 0.5f, 0.0f } },
     });
 }
 
@@ -212,11 +215,11 @@ TEST (StateRecordReading, ReadsValueTextsTheWayTheFrameworkReadsNumbers)
 TEST (StateRecordReading, NotANumberIsTakenAsAMissingAttribute)
 {
     runCases ({
-        { "level nan",              [] { return recordOf ("0", "nan", "1"); }, Values { 0.0f, 0.25f, 1.0f } },
-        { "level NaN",              [] { return recordOf ("0", "NaN", "1"); }, Values { 0.0f, 0.25f, 1.0f } },
-        { "level -nan",             [] { return recordOf ("0", "-nan", "1"); }, Values { 0.0f, 0.25f, 1.0f } },
-        { "level nan with spaces",  [] { return recordOf ("0", "  NAN  ", "1"); }, Values { 0.0f, 0.25f, 1.0f } },
-        { "switches nan",           [] { return recordOf ("nan", "0.8", "nAn"); }, Values { 1.0f, 0.8f, 0.0f } },
+        { "level nan", [] { return recordOf ("0", "nan", "1"); }, Values { 0.0f, 0.25f, 1.0f } },
+        { "level NaN", [] { return recordOf ("0", "NaN", "1"); }, Values { 0.0f, 0.25f, 1.0f } },
+        { "level -nan", [] { return recordOf ("0", "-nan", "1"); }, Values { 0.0f, 0.25f, 1.0f } },
+        { "level nan with spaces", [] { return recordOf ("0", "  NAN  ", "1"); }, Values { 0.0f, 0.25f, 1.0f } },
+        { "switches nan", [] { return recordOf ("nan", "0.8", "nAn"); }, Values { 1.0f, 0.8f, 0.0f } },
     });
 
     CasmiraAudioProcessor processor;

@@ -23,7 +23,7 @@ namespace
     std::uint32_t readLittleEndian (const Bytes& bytes, size_t offset)
     {
         return (std::uint32_t) bytes[offset] | ((std::uint32_t) bytes[offset + 1] << 8)
-             | ((std::uint32_t) bytes[offset + 2] << 16) | ((std::uint32_t) bytes[offset + 3] << 24);
+               | ((std::uint32_t) bytes[offset + 2] << 16) | ((std::uint32_t) bytes[offset + 3] << 24);
     }
 
     struct Restore
@@ -81,8 +81,7 @@ namespace
             return std::nullopt;
 
         // What is handed over always lies within the parameters' range.
-        const auto read = [&xml] (const char* name, double fallback)
-        {
+        const auto read = [&xml] (const char* name, double fallback) {
             const auto value = xml->getDoubleAttribute (name, fallback);
             return juce::jlimit (0.0, 1.0, std::isnan (value) ? fallback : value);
         };
@@ -102,14 +101,17 @@ namespace
     public:
         explicit RecordMutator (std::uint32_t seed) : random (seed) {}
 
-        int below (int limit)           { return std::uniform_int_distribution<int> (0, std::max (0, limit - 1)) (random); }
-        bool chance (int percent)       { return below (100) < percent; }
-        std::uint8_t anyByte()          { return (std::uint8_t) below (256); }
+        int below (int limit) { return std::uniform_int_distribution<int> (0, std::max (0, limit - 1)) (random); }
+        bool chance (int percent) { return below (100) < percent; }
+        std::uint8_t anyByte() { return (std::uint8_t) below (256); }
 
-        template <typename T, size_t N>
-        const T& pick (const T (&items)[N])     { return items[(size_t) below ((int) N)]; }
+        template<typename T, size_t N>
+        const T& pick (const T (&items)[N])
+        {
+            return items[(size_t) below ((int) N)];
+        }
 
-        float anySwitchValue()          { return pick ({ 0.0f, 1.0f, 0.3f, 0.5f, 0.7f }); }
+        float anySwitchValue() { return pick ({ 0.0f, 1.0f, 0.3f, 0.5f, 0.7f }); }
 
         std::string valueText()
         {
@@ -170,16 +172,16 @@ namespace
         {
             switch (below (6))
             {
-                case 0:     // flip a few bytes
+                case 0: // flip a few bytes
                     for (int n = 1 + below (4); --n >= 0 && ! bytes.empty();)
                         bytes[(size_t) below ((int) bytes.size())] = anyByte();
                     break;
 
-                case 1:     // truncate
+                case 1: // truncate
                     bytes.resize ((size_t) below ((int) bytes.size() + 1));
                     break;
 
-                case 2:     // another length field
+                case 2: // another length field
                     if (bytes.size() >= 8)
                     {
                         const auto textLength = (std::uint32_t) (bytes.size() - 9);
@@ -192,12 +194,12 @@ namespace
                     }
                     break;
 
-                case 3:     // insert bytes
+                case 3: // insert bytes
                     for (int n = 1 + below (8); --n >= 0;)
                         bytes.insert (bytes.begin() + below ((int) bytes.size() + 1), anyByte());
                     break;
 
-                case 4:     // remove a stretch
+                case 4: // remove a stretch
                     if (! bytes.empty())
                     {
                         const auto start = below ((int) bytes.size());
@@ -206,7 +208,7 @@ namespace
                     }
                     break;
 
-                default:    // another magic
+                default: // another magic
                     if (bytes.size() >= 4)
                         bytes[(size_t) below (4)] ^= (std::uint8_t) (1 << below (8));
                     break;

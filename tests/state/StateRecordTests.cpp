@@ -46,7 +46,9 @@ namespace
             return text;
         }
 
-        const int decimals = x >= 0.1 ? 16 : x >= 0.01 ? 17 : x >= 0.001 ? 18 : 19;
+        const int decimals = x >= 0.1 ? 16 : x >= 0.01 ? 17
+                                         : x >= 0.001  ? 18
+                                                       : 19;
         char text[64];
         std::snprintf (text, sizeof text, "%.*f", decimals, x);
 
@@ -58,7 +60,7 @@ namespace
     }
 
     /** Counts calls to the state operations, to see which route the per-program variants take. */
-    struct CountingProcessor  : public CasmiraAudioProcessor
+    struct CountingProcessor : public CasmiraAudioProcessor
     {
         void getStateInformation (juce::MemoryBlock& destData) override
         {
@@ -115,12 +117,16 @@ TEST (StateRecord, ReplacesTheWholeDestination)
 
 TEST (StateRecord, WritesTheSwitchesAsOneOrZeroInAttributeOrder)
 {
-    struct Case { float enable, vocal; const char* text; };
+    struct Case
+    {
+        float enable, vocal;
+        const char* text;
+    };
     const Case cases[] = {
         { 0.0f, 1.0f, "dbEnable=\"0\" dbMain=\"0.5\" dbVocal=\"1\"" },
         { 0.5f, 0.49f, "dbEnable=\"1\" dbMain=\"0.5\" dbVocal=\"0\"" },
         { 0.7f, 0.3f, "dbEnable=\"1\" dbMain=\"0.5\" dbVocal=\"0\"" },
-        { std::nanf (""), 1.0f, "dbEnable=\"1\" dbMain=\"0.5\" dbVocal=\"1\"" },   // NaN leaves the switch on
+        { std::nanf (""), 1.0f, "dbEnable=\"1\" dbMain=\"0.5\" dbVocal=\"1\"" }, // NaN leaves the switch on
     };
 
     for (const auto& c : cases)
@@ -140,7 +146,11 @@ TEST (StateRecord, WritesTheLevelInTheFrameworksDoubleForm)
     // The level parameter snaps on the 0.001 grid in single precision, so a few grid values are
     // held one step above the single-precision number nearest them (0.75 as 0.75000006); the
     // text is that of the value held.
-    struct Case { float level; const char* text; };
+    struct Case
+    {
+        float level;
+        const char* text;
+    };
     const Case cases[] = {
         { 0.0f, "0.0" },
         { 1.0f, "1.0" },

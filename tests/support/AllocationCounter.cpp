@@ -5,50 +5,70 @@
 
 namespace
 {
-    thread_local std::size_t allocations = 0;
-    thread_local int openScopes = 0;
+thread_local std::size_t allocations = 0;
+thread_local int openScopes = 0;
 
-    void* allocate (std::size_t size)
-    {
-        if (openScopes > 0)
-            ++allocations;
+void* allocate (std::size_t size)
+{
+    if (openScopes > 0)
+        ++allocations;
 
-        if (auto* p = std::malloc (size == 0 ? 1 : size))
-            return p;
+    if (auto* p = std::malloc (size == 0 ? 1 : size))
+        return p;
 
-        throw std::bad_alloc();
-    }
-
-    void* allocateAligned (std::size_t size, std::align_val_t alignment)
-    {
-        if (openScopes > 0)
-            ++allocations;
-
-        const auto align = (std::size_t) alignment;
-        const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
-
-        if (auto* p = std::aligned_alloc (align, rounded))
-            return p;
-
-        throw std::bad_alloc();
-    }
+    throw std::bad_alloc();
 }
 
-void* operator new (std::size_t size)                                      { return allocate (size); }
-void* operator new[] (std::size_t size)                                    { return allocate (size); }
-void* operator new (std::size_t size, const std::nothrow_t&) noexcept      { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept    { try { return allocate (size); } catch (...) { return nullptr; } }
-void* operator new (std::size_t size, std::align_val_t a)                  { return allocateAligned (size, a); }
-void* operator new[] (std::size_t size, std::align_val_t a)                { return allocateAligned (size, a); }
-void operator delete (void* p) noexcept                                    { std::free (p); }
-void operator delete[] (void* p) noexcept                                  { std::free (p); }
-void operator delete (void* p, std::size_t) noexcept                       { std::free (p); }
-void operator delete[] (void* p, std::size_t) noexcept                     { std::free (p); }
-void operator delete (void* p, std::align_val_t) noexcept                  { std::free (p); }
-void operator delete[] (void* p, std::align_val_t) noexcept                { std::free (p); }
-void operator delete (void* p, std::size_t, std::align_val_t) noexcept     { std::free (p); }
-void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept   { std::free (p); }
+void* allocateAligned (std::size_t size, std::align_val_t alignment)
+{
+    if (openScopes > 0)
+        ++allocations;
 
-casmira::test::ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations)  { ++openScopes; }
-casmira::test::ScopedAllocationCounter::~ScopedAllocationCounter()                            { --openScopes; }
-std::size_t casmira::test::ScopedAllocationCounter::count() const                             { return allocations - startCount; }
+    const auto align = (std::size_t) alignment;
+    const auto rounded = ((size == 0 ? 1 : size) + align - 1) / align * align;
+
+    if (auto* p = std::aligned_alloc (align, rounded))
+        return p;
+
+    throw std::bad_alloc();
+}
+}
+
+void* operator new (std::size_t size) { return allocate (size); }
+void* operator new[] (std::size_t size) { return allocate (size); }
+void* operator new (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new[] (std::size_t size, const std::nothrow_t&) noexcept
+{
+    try
+    {
+        return allocate (size);
+    }
+    catch (...)
+    {
+        return nullptr;
+    }
+}
+void* operator new (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void* operator new[] (std::size_t size, std::align_val_t a) { return allocateAligned (size, a); }
+void operator delete (void* p) noexcept { std::free (p); }
+void operator delete[] (void* p) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t) noexcept { std::free (p); }
+void operator delete (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::align_val_t) noexcept { std::free (p); }
+void operator delete (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+void operator delete[] (void* p, std::size_t, std::align_val_t) noexcept { std::free (p); }
+
+casmira::test::ScopedAllocationCounter::ScopedAllocationCounter() : startCount (allocations) { ++openScopes; }
+casmira::test::ScopedAllocationCounter::~ScopedAllocationCounter() { --openScopes; }
+std::size_t casmira::test::ScopedAllocationCounter::count() const { return allocations - startCount; }

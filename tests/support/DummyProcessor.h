@@ -10,29 +10,29 @@ namespace casmira::test
     it is about. Base is juce::AudioProcessor, or juce::AudioPluginInstance for a processor a
     host-side test treats as a loaded plug-in.
 */
-template <typename Base = juce::AudioProcessor>
-class DummyProcessor  : public Base
+template<typename Base = juce::AudioProcessor>
+class DummyProcessor : public Base
 {
 public:
     using Base::Base;
 
-    const juce::String getName() const override                         { return "Dummy"; }
-    void prepareToPlay (double, int) override                           {}
-    void releaseResources() override                                    {}
-    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override   {}
+    const juce::String getName() const override { return "Dummy"; }
+    void prepareToPlay (double, int) override {}
+    void releaseResources() override {}
+    void processBlock (juce::AudioBuffer<float>&, juce::MidiBuffer&) override {}
     using Base::processBlock;
-    double getTailLengthSeconds() const override                        { return 0.0; }
-    bool acceptsMidi() const override                                   { return false; }
-    bool producesMidi() const override                                  { return false; }
-    juce::AudioProcessorEditor* createEditor() override                 { return nullptr; }
-    bool hasEditor() const override                                     { return false; }
-    int getNumPrograms() override                                       { return 1; }
-    int getCurrentProgram() override                                    { return 0; }
-    void setCurrentProgram (int) override                               {}
-    const juce::String getProgramName (int) override                    { return {}; }
-    void changeProgramName (int, const juce::String&) override          {}
-    void getStateInformation (juce::MemoryBlock&) override              {}
-    void setStateInformation (const void*, int) override                {}
+    double getTailLengthSeconds() const override { return 0.0; }
+    bool acceptsMidi() const override { return false; }
+    bool producesMidi() const override { return false; }
+    juce::AudioProcessorEditor* createEditor() override { return nullptr; }
+    bool hasEditor() const override { return false; }
+    int getNumPrograms() override { return 1; }
+    int getCurrentProgram() override { return 0; }
+    void setCurrentProgram (int) override {}
+    const juce::String getProgramName (int) override { return {}; }
+    void changeProgramName (int, const juce::String&) override {}
+    void getStateInformation (juce::MemoryBlock&) override {}
+    void setStateInformation (const void*, int) override {}
 };
 
 } // namespace casmira::test

@@ -9,20 +9,20 @@
 
 namespace
 {
-    /** Hosts keep X errors from ending the process, and so does the framework in an application
+/** Hosts keep X errors from ending the process, and so does the framework in an application
         of its own; Xlib's default handler exits instead. Tests that share one X server (and its
         window manager, whose frame windows come and go) need the host's tolerance: a request
         on a window that has just been destroyed elsewhere is no failure of ours.
     */
-    void tolerateXErrorsLikeAHost()
-    {
-        using ErrorHandler = int (*) (void*, void*);
-        using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
+void tolerateXErrorsLikeAHost()
+{
+    using ErrorHandler = int (*) (void*, void*);
+    using SetErrorHandler = ErrorHandler (*) (ErrorHandler);
 
-        if (auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
-            if (auto setHandler = reinterpret_cast<SetErrorHandler> (dlsym (xlib, "XSetErrorHandler")))
-                setHandler ([] (void*, void*) { return 0; });
-    }
+    if (auto* xlib = dlopen ("libX11.so.6", RTLD_NOW | RTLD_GLOBAL))
+        if (auto setHandler = reinterpret_cast<SetErrorHandler> (dlsym (xlib, "XSetErrorHandler")))
+            setHandler ([] (void*, void*) { return 0; });
+}
 }
 
 int main (int argc, char** argv)

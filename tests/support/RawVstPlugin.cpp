@@ -25,7 +25,7 @@ Vst2::VstIntPtr RawVstPlugin::defaultAnswer (Vst2::VstInt32 opcode)
 }
 
 Vst2::VstIntPtr RawVstPlugin::hostCallbackEntry (Vst2::AEffect* effect, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
-                                               Vst2::VstIntPtr value, void* ptr, float opt)
+                                                 Vst2::VstIntPtr value, void* ptr, float opt)
 {
     HostCallback handler;
 
@@ -47,8 +47,7 @@ std::unique_ptr<RawVstPlugin> RawVstPlugin::load (const std::string& path, std::
 {
     std::unique_ptr<RawVstPlugin> plugin (new RawVstPlugin());
     plugin->callback = callback ? std::move (callback)
-                                : HostCallback ([] (Vst2::AEffect*, Vst2::VstInt32 op, Vst2::VstInt32, Vst2::VstIntPtr, void*, float)
-                                                { return defaultAnswer (op); });
+                                : HostCallback ([] (Vst2::AEffect*, Vst2::VstInt32 op, Vst2::VstInt32, Vst2::VstIntPtr, void*, float) { return defaultAnswer (op); });
 
     plugin->library = dlopen (path.c_str(), RTLD_NOW | RTLD_LOCAL);
 

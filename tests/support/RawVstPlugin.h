@@ -28,7 +28,7 @@ public:
         2400 and everything else with 0.
     */
     using HostCallback = std::function<Vst2::VstIntPtr (Vst2::AEffect*, Vst2::VstInt32 opcode, Vst2::VstInt32 index,
-                                                      Vst2::VstIntPtr value, void* ptr, float opt)>;
+                                                        Vst2::VstIntPtr value, void* ptr, float opt)>;
 
     /** Loads the binary and creates one instance; returns null (with a reason) when either fails. */
     static std::unique_ptr<RawVstPlugin> load (const std::string& path, std::string& error,
@@ -40,10 +40,10 @@ public:
     /** effClose alone: the instance is gone while the library stays loaded until this object goes. */
     void closeInstance();
 
-    Vst2::AEffect& effect() const       { return *aeffect; }
+    Vst2::AEffect& effect() const { return *aeffect; }
 
     Vst2::VstIntPtr dispatch (Vst2::VstInt32 opcode, Vst2::VstInt32 index = 0, Vst2::VstIntPtr value = 0,
-                            void* ptr = nullptr, float opt = 0.0f);
+                              void* ptr = nullptr, float opt = 0.0f);
 
     /** effOpen, sample rate, block size, precision and effMainsChanged(1). */
     void startProcessing (double sampleRate, int maxBlockSize, bool doublePrecision);

@@ -5,11 +5,11 @@
 
 namespace casmira::test
 {
-    /** Deterministic material that moves like speech: voiced bursts with harmonics and a
+/** Deterministic material that moves like speech: voiced bursts with harmonics and a
         wandering pitch, separated by pauses, at a given peak level. Independent per channel.
     */
-    std::vector<double> speechLike (double sampleRate, int numSamples, double peak, std::uint32_t seed);
+std::vector<double> speechLike (double sampleRate, int numSamples, double peak, std::uint32_t seed);
 
-    /** A sine of the given frequency and amplitude. */
-    std::vector<double> sine (double sampleRate, int numSamples, double frequencyHz, double amplitude);
+/** A sine of the given frequency and amplitude. */
+std::vector<double> sine (double sampleRate, int numSamples, double frequencyHz, double amplitude);
 }

@@ -15,7 +15,7 @@ namespace
     /** Plays the material over and over on an audio thread for as long as `meddle` runs on this
         one, and at least twice.
     */
-    template <typename Meddle>
+    template<typename Meddle>
     OutputCheck playWhile (HostedPlugin& plugin, const juce::AudioBuffer<double>& input, Meddle&& meddle)
     {
         std::atomic<bool> meddling { true };
@@ -23,8 +23,7 @@ namespace
         OutputCheck check;
         const Schedule blocks { "varying", { 256, 17, 1024, 64, 333 } };
 
-        std::thread audio ([&]
-        {
+        std::thread audio ([&] {
             while (meddling || passes < 2)
             {
                 check.inspect (render (plugin, input, blocks), plugin.precision);
@@ -57,8 +56,7 @@ TEST (Concurrency, ParametersAndBypassChangingOnAnotherThread)
             auto* bypass = plugin->getBypassParameter();
             ASSERT_EQ (parameters.size(), 3) << what;
 
-            const auto check = playWhile (plugin, input, [&]
-            {
+            const auto check = playWhile (plugin, input, [&] {
                 Random random (99);
 
                 for (int change = 0; change < 20000; ++change)
@@ -109,8 +107,7 @@ TEST (Concurrency, StateSavedAndRestoredWhileAudioRuns)
         HostedPlugin plugin (Channels::stereo, precision, sampleRate, 1024);
         size_t lastRestored = 0;
 
-        const auto check = playWhile (plugin, input, [&]
-        {
+        const auto check = playWhile (plugin, input, [&] {
             for (int restores = 0; restores < 300; ++restores)
             {
                 lastRestored = (size_t) (restores % 2);

@@ -13,7 +13,7 @@ namespace
 {
     constexpr double sampleRate = 48000.0;
 
-    template <typename Function>
+    template<typename Function>
     void onAnAudioThread (Function&& function)
     {
         std::thread audio (std::forward<Function> (function));
@@ -30,7 +30,7 @@ namespace
         return part;
     }
 
-    template <typename Function>
+    template<typename Function>
     void forEveryLayoutAndPrecision (Function&& function)
     {
         for (auto channels : { Channels::stereo, Channels::mono })
@@ -52,8 +52,7 @@ TEST (HostBehaviour, TheWatchSeesAllocationsInsideThePlugin)
 
 TEST (HostBehaviour, BlocksLongerThanAnnouncedGiveTheSameAudio)
 {
-    forEveryLayoutAndPrecision ([] (Channels channels, Precision precision, const std::string& what)
-    {
+    forEveryLayoutAndPrecision ([] (Channels channels, Precision precision, const std::string& what) {
         const auto input = material (sampleRate, 48000, (int) channels, 3);
         const Schedule longer { "longer than announced", { 65, 4096, 1, 10000, 513 } };
 
@@ -72,8 +71,7 @@ TEST (HostBehaviour, BlocksLongerThanAnnouncedGiveTheSameAudio)
 
 TEST (HostBehaviour, StartingPlaybackAgainBetweenBlocksRestartsTheLeveller)
 {
-    forEveryLayoutAndPrecision ([] (Channels channels, Precision precision, const std::string& what)
-    {
+    forEveryLayoutAndPrecision ([] (Channels channels, Precision precision, const std::string& what) {
         const auto input = material (sampleRate, 48000, (int) channels, 5);
         const Schedule blocks { "256", { 256 } };
         const int restartAt = 256 * 90;
@@ -83,8 +81,7 @@ TEST (HostBehaviour, StartingPlaybackAgainBetweenBlocksRestartsTheLeveller)
         juce::AudioBuffer<double> output;
         NoAllocationsWhileProcessing watch;
 
-        onAnAudioThread ([&]
-        {
+        onAnAudioThread ([&] {
             output = render (plugin, input, blocks);
             plugin.release();
             plugin.prepare (sampleRate, 2048);
@@ -104,8 +101,7 @@ TEST (HostBehaviour, AnnouncingANewBlockSizeWhilePlayingChangesNothingAudible)
 {
     // Without a stop the framework's VST2 host only passes on the new size and rate; the plug-in
     // keeps playing with what it was prepared for.
-    forEveryLayoutAndPrecision ([] (Channels channels, Precision precision, const std::string& what)
-    {
+    forEveryLayoutAndPrecision ([] (Channels channels, Precision precision, const std::string& what) {
         const auto input = material (sampleRate, 48000, (int) channels, 9);
         juce::AudioBuffer<double> output;
         NoAllocationsWhileProcessing watch;
@@ -114,8 +110,7 @@ TEST (HostBehaviour, AnnouncingANewBlockSizeWhilePlayingChangesNothingAudible)
         HostedPlugin reference (channels, precision, sampleRate, 128);
         const auto expected = render (reference, input, { "128 then 4096", { 128, 4096 } });
 
-        onAnAudioThread ([&]
-        {
+        onAnAudioThread ([&] {
             juce::AudioBuffer<double> work;
             work.makeCopyOf (input);
 
@@ -154,8 +149,7 @@ TEST (HostBehaviour, AnnouncingANewBlockSizeWhilePlayingChangesNothingAudible)
 
 TEST (HostBehaviour, SuspendAndResumeStartTheLevellerAfresh)
 {
-    forEveryLayoutAndPrecision ([] (Channels channels, Precision precision, const std::string& what)
-    {
+    forEveryLayoutAndPrecision ([] (Channels channels, Precision precision, const std::string& what) {
         const auto input = material (sampleRate, 24000, (int) channels, 11);
         const Schedule blocks { "480", { 480 } };
 
@@ -187,8 +181,7 @@ TEST (HostBehaviour, SuspendAndResumeStartTheLevellerAfresh)
 
 TEST (HostBehaviour, BypassPassesTheAudioUntouched)
 {
-    forEveryLayoutAndPrecision ([] (Channels channels, Precision precision, const std::string& what)
-    {
+    forEveryLayoutAndPrecision ([] (Channels channels, Precision precision, const std::string& what) {
         const auto input = material (sampleRate, 12000, (int) channels, 13);
         HostedPlugin plugin (channels, precision, sampleRate, 500);
         ASSERT_NE (plugin->getBypassParameter(), nullptr) << what << ": the host offers no bypass";

@@ -61,7 +61,7 @@ TEST (InstanceLifecycle, CreatedAndDroppedRightAway)
         EXPECT_EQ (plugin->getParameters().size(), 3);
 
         if (i % 4 == 0)
-            plugin->releaseResources();   // a stop without a start, as some hosts send
+            plugin->releaseResources(); // a stop without a start, as some hosts send
     }
 }
 }

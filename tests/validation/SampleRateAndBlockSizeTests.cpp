@@ -22,7 +22,8 @@ namespace
         return all;
     }
 
-    class EverySampleRate  : public ::testing::TestWithParam<double> {};
+    class EverySampleRate : public ::testing::TestWithParam<double>
+    {};
 }
 
 TEST_P (EverySampleRate, EveryBlockScheduleGivesTheSameSaneAudioWithoutAllocating)

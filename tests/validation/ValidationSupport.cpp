@@ -42,7 +42,7 @@ namespace
     /** The plug-in's own record, which the host keeps a pointer to. */
     Vst2::AEffect* recordOf (juce::AudioPluginInstance& plugin)
     {
-        struct Visitor  : public juce::ExtensionsVisitor
+        struct Visitor : public juce::ExtensionsVisitor
         {
             void visitVSTClient (const VSTClient& client) override
             {
@@ -118,10 +118,26 @@ void HostedPlugin::release()
     plugin->releaseResources();
 }
 
-void HostedPlugin::process (juce::AudioBuffer<float>& block)            { midi.clear(); plugin->processBlock (block, midi); }
-void HostedPlugin::process (juce::AudioBuffer<double>& block)           { midi.clear(); plugin->processBlock (block, midi); }
-void HostedPlugin::processBypassed (juce::AudioBuffer<float>& block)    { midi.clear(); plugin->processBlockBypassed (block, midi); }
-void HostedPlugin::processBypassed (juce::AudioBuffer<double>& block)   { midi.clear(); plugin->processBlockBypassed (block, midi); }
+void HostedPlugin::process (juce::AudioBuffer<float>& block)
+{
+    midi.clear();
+    plugin->processBlock (block, midi);
+}
+void HostedPlugin::process (juce::AudioBuffer<double>& block)
+{
+    midi.clear();
+    plugin->processBlock (block, midi);
+}
+void HostedPlugin::processBypassed (juce::AudioBuffer<float>& block)
+{
+    midi.clear();
+    plugin->processBlockBypassed (block, midi);
+}
+void HostedPlugin::processBypassed (juce::AudioBuffer<double>& block)
+{
+    midi.clear();
+    plugin->processBlockBypassed (block, midi);
+}
 
 std::unique_ptr<juce::AudioPluginInstance> loadUnprepared()
 {
@@ -130,8 +146,8 @@ std::unique_ptr<juce::AudioPluginInstance> loadUnprepared()
     return plugin;
 }
 
-std::size_t allocationsInProcessCalls()     { return allocationsInsidePlugin.load(); }
-std::size_t processCallsSeen()              { return callsIntoPlugin.load(); }
+std::size_t allocationsInProcessCalls() { return allocationsInsidePlugin.load(); }
+std::size_t processCallsSeen() { return callsIntoPlugin.load(); }
 
 //==============================================================================
 juce::AudioBuffer<double> material (double sampleRate, int numSamples, int numChannels, std::uint32_t seed)
@@ -154,9 +170,9 @@ juce::AudioBuffer<double> material (double sampleRate, int numSamples, int numCh
 
             switch (stretch)
             {
-                case 0:  samples = speechLike (sampleRate, length, 0.02, channelSeed); break;
-                case 1:  break;   // a pause
-                case 2:  samples = sine (sampleRate, length, 997.0 + 100.0 * channel, 1.0); break;
+                case 0: samples = speechLike (sampleRate, length, 0.02, channelSeed); break;
+                case 1: break; // a pause
+                case 2: samples = sine (sampleRate, length, 997.0 + 100.0 * channel, 1.0); break;
                 case 3:
                     for (int i = 0; i < length; ++i)
                         samples[(size_t) i] = std::fmod (i * 220.0 / sampleRate, 1.0) < 0.5 ? 1.0 : -1.0;
@@ -169,7 +185,7 @@ juce::AudioBuffer<double> material (double sampleRate, int numSamples, int numCh
                     for (int i = 0; i < length; i += std::max (1, (int) (sampleRate / 50.0)))
                         samples[(size_t) i] = (i / 7) % 2 == 0 ? 1.0 : -1.0;
                     break;
-                case 6:  samples = speechLike (sampleRate, length, 0.9, channelSeed + 100); break;
+                case 6: samples = speechLike (sampleRate, length, 0.9, channelSeed + 100); break;
                 case 7:
                 {
                     // A tail dying away into silence, then silence.
@@ -208,7 +224,7 @@ juce::AudioBuffer<double> render (HostedPlugin& plugin, const juce::AudioBuffer<
 }
 
 //==============================================================================
-template <typename SampleType>
+template<typename SampleType>
 void OutputCheck::inspect (const juce::AudioBuffer<SampleType>& output)
 {
     for (int channel = 0; channel < output.getNumChannels(); ++channel)

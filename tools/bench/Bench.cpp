@@ -40,7 +40,7 @@ namespace
 {
     constexpr int blockSize = 512;
     constexpr double sampleRate = 48000.0;
-    constexpr double peerDriveDb = 20.0;   // what the leveller's boost and the stock chain's gain add
+    constexpr double peerDriveDb = 20.0; // what the leveller's boost and the stock chain's gain add
 
     struct Options
     {
@@ -57,9 +57,9 @@ namespace
         int frames;
         std::vector<double> left, right;
         std::vector<float> leftFloat, rightFloat;
-        std::vector<float> hotLeft, hotRight;   // driven by peerDriveDb, for the plug-ins that have no boost
+        std::vector<float> hotLeft, hotRight; // driven by peerDriveDb, for the plug-ins that have no boost
 
-        template <typename SampleType>
+        template<typename SampleType>
         const SampleType* channel (int index, bool hot = false) const
         {
             if constexpr (std::is_same_v<SampleType, double>)
@@ -73,8 +73,7 @@ namespace
 
     Material makeMaterial (double rmsDb, int frames)
     {
-        Material m { rmsDb, frames, test::speechLike (sampleRate, frames, 1.0, 1),
-                     test::speechLike (sampleRate, frames, 1.0, 2), {}, {}, {}, {} };
+        Material m { rmsDb, frames, test::speechLike (sampleRate, frames, 1.0, 1), test::speechLike (sampleRate, frames, 1.0, 2), {}, {}, {}, {} };
 
         double sumOfSquares = 0.0;
 
@@ -110,7 +109,7 @@ namespace
     }
 
     /** Calls process (offset, length) for each block of the material. */
-    template <typename Function>
+    template<typename Function>
     void forEachBlock (const Material& m, Function&& process)
     {
         for (int start = 0; start < m.frames; start += blockSize)
@@ -121,9 +120,9 @@ namespace
     struct Contender
     {
         std::string name;
-        std::function<void()> start;                  // untimed: a fresh state before each run
-        std::function<void (const Material&)> run;    // timed: the whole material once
-        std::vector<double> bestSeconds;              // per material
+        std::function<void()> start;               // untimed: a fresh state before each run
+        std::function<void (const Material&)> run; // timed: the whole material once
+        std::vector<double> bestSeconds;           // per material
     };
 
     Contender levellerAlone()
@@ -132,20 +131,17 @@ namespace
         auto out = std::make_shared<std::vector<double>> (2 * blockSize);
 
         return { "leveller alone (LevelerEngine)",
-                 [engine]
-                 {
+                 [engine] {
                      engine->windowLength = measuringWindowLength (sampleRate);
                      engine->reset();
                  },
-                 [engine, out] (const Material& m)
-                 {
+                 [engine, out] (const Material& m) {
                      const auto corners = SideChainSettings::cornersFor (false);
                      const auto q = SideChainSettings::q;
                      double* outLeft = out->data();
                      double* outRight = outLeft + blockSize;
 
-                     forEachBlock (m, [&] (int start, int n)
-                     {
+                     forEachBlock (m, [&] (int start, int n) {
                          // The side-chain set-up the processor makes every block, normal mode.
                          for (int channel = 0; channel < 2; ++channel)
                              for (int stage = 0; stage < 2; ++stage)
@@ -162,24 +158,21 @@ namespace
                  {} };
     }
 
-    template <typename SampleType>
+    template<typename SampleType>
     Contender processBlockRoute (const char* name)
     {
         auto processor = std::make_shared<CasmiraAudioProcessor>();
         auto buffer = std::make_shared<juce::AudioBuffer<SampleType>> (2, blockSize);
 
         return { name,
-                 [processor]
-                 {
+                 [processor] {
                      processor->setRateAndBufferSizeDetails (sampleRate, blockSize);
                      processor->prepareToPlay (sampleRate, blockSize);
                  },
-                 [processor, buffer] (const Material& m)
-                 {
+                 [processor, buffer] (const Material& m) {
                      juce::MidiBuffer midi;
 
-                     forEachBlock (m, [&] (int start, int n)
-                     {
+                     forEachBlock (m, [&] (int start, int n) {
                          buffer->setSize (2, n, false, false, true);
 
                          for (int channel = 0; channel < 2; ++channel)
@@ -192,7 +185,7 @@ namespace
                  {} };
     }
 
-    template <typename SampleType>
+    template<typename SampleType>
     Contender stockChain (const char* name)
     {
         auto chain = std::make_shared<JuceStockChain<SampleType>>();
@@ -200,13 +193,11 @@ namespace
 
         return { name,
                  [chain] { chain->prepare (sampleRate, blockSize); },
-                 [chain, block] (const Material& m)
-                 {
+                 [chain, block] (const Material& m) {
                      SampleType* left = block->data();
                      SampleType* right = left + blockSize;
 
-                     forEachBlock (m, [&] (int start, int n)
-                     {
+                     forEachBlock (m, [&] (int start, int n) {
                          std::memcpy (left, m.channel<SampleType> (0) + start, sizeof (SampleType) * (size_t) n);
                          std::memcpy (right, m.channel<SampleType> (1) + start, sizeof (SampleType) * (size_t) n);
                          chain->process (left, right, n);
@@ -217,7 +208,7 @@ namespace
 
     //==============================================================================
     /** A plug-in binary loaded through the raw ABI, with the channel buffers it asks for. */
-    template <typename SampleType>
+    template<typename SampleType>
     struct LoadedBinary
     {
         std::unique_ptr<RawVstPlugin> plugin;
@@ -239,7 +230,7 @@ namespace
     }
 
     /** Loads a binary; returns false with a note when it cannot be used. */
-    template <typename SampleType>
+    template<typename SampleType>
     bool loadBinary (LoadedBinary<SampleType>& loaded, const std::string& path, std::string& note)
     {
         if (! std::ifstream (path).good())
@@ -270,7 +261,7 @@ namespace
 
         if (effect.numInputs != 2 || effect.numOutputs != 2)
             note = "runs " + std::to_string (effect.numInputs) + " in / " + std::to_string (effect.numOutputs)
-                 + " out; the material goes to the first two, the rest get silence";
+                   + " out; the material goes to the first two, the rest get silence";
 
         loaded.inputs.assign ((size_t) effect.numInputs, std::vector<SampleType> (blockSize));
         loaded.outputs.assign ((size_t) effect.numOutputs, std::vector<SampleType> (blockSize));
@@ -285,7 +276,7 @@ namespace
     }
 
     /** A binary through its ABI; `hot` feeds it the driven material. Null with a note when unusable. */
-    template <typename SampleType>
+    template<typename SampleType>
     std::unique_ptr<Contender> binaryRoute (const std::string& name, const std::string& path, bool hot,
                                             std::vector<std::string>& notes)
     {
@@ -302,15 +293,12 @@ namespace
 
         return std::make_unique<Contender> (Contender {
             name,
-            [loaded]
-            {
+            [loaded] {
                 loaded->plugin->stopProcessing();
                 loaded->plugin->startProcessing (sampleRate, blockSize, std::is_same_v<SampleType, double>);
             },
-            [loaded, hot] (const Material& m)
-            {
-                forEachBlock (m, [&] (int start, int n)
-                {
+            [loaded, hot] (const Material& m) {
+                forEachBlock (m, [&] (int start, int n) {
                     for (int channel = 0; channel < 2; ++channel)
                         std::memcpy (loaded->inputPointers[(size_t) channel], m.channel<SampleType> (channel, hot) + start,
                                      sizeof (SampleType) * (size_t) n);
@@ -389,8 +377,7 @@ int main (int argc, char** argv)
     contenders.push_back (processBlockRoute<double> ("processBlock, double"));
     contenders.push_back (processBlockRoute<float> ("processBlock, float"));
 
-    const auto addBinary = [&] (std::unique_ptr<Contender> contender)
-    {
+    const auto addBinary = [&] (std::unique_ptr<Contender> contender) {
         if (contender != nullptr)
             contenders.push_back (std::move (*contender));
     };
@@ -414,7 +401,8 @@ int main (int argc, char** argv)
     std::printf ("%.4g s of 48 kHz stereo speech-like bursts, %d-frame blocks, %d interleaved rounds, fastest kept\n",
                  options.seconds, blockSize, options.rounds);
     std::printf ("binaries through the raw VST2 ABI; the other plug-ins get the material %+.0f dB, "
-                 "their own settings as installed\n", peerDriveDb);
+                 "their own settings as installed\n",
+                 peerDriveDb);
     std::printf ("load average before: %s\n", loadAverage().c_str());
 
     for (const auto& note : notes)

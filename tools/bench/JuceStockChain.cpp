@@ -11,15 +11,16 @@
 namespace casmira::bench
 {
 
-template <typename SampleType>
+template<typename SampleType>
 struct JuceStockChain<SampleType>::Chain
 {
     juce::dsp::ProcessorChain<juce::dsp::Gain<SampleType>,
                               juce::dsp::Compressor<SampleType>,
-                              juce::dsp::Limiter<SampleType>> stages;
+                              juce::dsp::Limiter<SampleType>>
+        stages;
 };
 
-template <typename SampleType>
+template<typename SampleType>
 JuceStockChain<SampleType>::JuceStockChain() : chain (std::make_unique<Chain>())
 {
     auto& gain = chain->stages.template get<0>();
@@ -36,17 +37,17 @@ JuceStockChain<SampleType>::JuceStockChain() : chain (std::make_unique<Chain>())
     limiter.setRelease ((SampleType) 500);
 }
 
-template <typename SampleType>
+template<typename SampleType>
 JuceStockChain<SampleType>::~JuceStockChain() = default;
 
-template <typename SampleType>
+template<typename SampleType>
 void JuceStockChain<SampleType>::prepare (double sampleRate, int maxBlockSize)
 {
     chain->stages.prepare ({ sampleRate, (juce::uint32) maxBlockSize, 2 });
     chain->stages.reset();
 }
 
-template <typename SampleType>
+template<typename SampleType>
 void JuceStockChain<SampleType>::process (SampleType* left, SampleType* right, int numSamples)
 {
     SampleType* channels[] = { left, right };

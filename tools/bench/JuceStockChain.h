@@ -13,7 +13,7 @@ namespace casmira::bench
 
     Processes stereo blocks in place, in float or double.
 */
-template <typename SampleType>
+template<typename SampleType>
 class JuceStockChain
 {
 public:

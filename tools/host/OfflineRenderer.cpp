@@ -22,7 +22,7 @@ namespace
     juce::String describeChannels (int numIns, int numOuts)
     {
         return juce::String (numIns) + " input / " + juce::String (numOuts) + " output channel"
-                 + (numOuts == 1 ? "" : "s");
+               + (numOuts == 1 ? "" : "s");
     }
 }
 
@@ -57,8 +57,8 @@ Levels measureLevels (const juce::AudioBuffer<double>& buffer, int startSample, 
 juce::String formatLevels (const juce::String& label, Levels levels)
 {
     return (label + ":").paddedRight (' ', 8)
-             + "peak " + formatDecibels (levels.peakDb) + " dBFS  "
-             + "rms " + formatDecibels (levels.rmsDb) + " dBFS";
+           + "peak " + formatDecibels (levels.peakDb) + " dBFS  "
+           + "rms " + formatDecibels (levels.rmsDb) + " dBFS";
 }
 
 //==============================================================================
@@ -159,7 +159,7 @@ void applyParameters (juce::AudioProcessor& plugin, const std::vector<ParameterS
         if (index < 0)
             throw HostError (HostError::Kind::incompatible,
                              "plug-in '" + plugin.getName() + "' has no parameter named '" + setting.key
-                               + "' (and it is not an index below " + juce::String (plugin.getParameters().size()) + ")");
+                                 + "' (and it is not an index below " + juce::String (plugin.getParameters().size()) + ")");
 
         plugin.getParameters()[index]->setValue (setting.normalisedValue);
     }
@@ -189,17 +189,16 @@ std::unique_ptr<juce::AudioPluginInstance> loadVst2Plugin (const juce::File& plu
     if (instance == nullptr)
         throw HostError (HostError::Kind::pluginLoad,
                          "could not instantiate " + pluginFile.getFullPathName()
-                           + (error.isNotEmpty() ? ": " + error : juce::String()));
+                             + (error.isNotEmpty() ? ": " + error : juce::String()));
 
     return instance;
 }
 
 void configureChannels (juce::AudioPluginInstance& plugin, int numChannels)
 {
-    const auto matches = [&]
-    {
+    const auto matches = [&] {
         return plugin.getTotalNumInputChannels() == numChannels
-            && plugin.getTotalNumOutputChannels() == numChannels;
+               && plugin.getTotalNumOutputChannels() == numChannels;
     };
 
     if (matches())
@@ -216,8 +215,10 @@ void configureChannels (juce::AudioPluginInstance& plugin, int numChannels)
         layout.inputBuses.getReference (0) = set;
         layout.outputBuses.getReference (0) = set;
 
-        for (int i = 1; i < layout.inputBuses.size(); ++i)   layout.inputBuses.getReference (i) = {};
-        for (int i = 1; i < layout.outputBuses.size(); ++i)  layout.outputBuses.getReference (i) = {};
+        for (int i = 1; i < layout.inputBuses.size(); ++i)
+            layout.inputBuses.getReference (i) = {};
+        for (int i = 1; i < layout.outputBuses.size(); ++i)
+            layout.outputBuses.getReference (i) = {};
 
         if (plugin.setBusesLayout (layout) && matches())
             return;
@@ -225,7 +226,7 @@ void configureChannels (juce::AudioPluginInstance& plugin, int numChannels)
 
     throw HostError (HostError::Kind::incompatible,
                      "plug-in '" + plugin.getName() + "' has " + describeChannels (originalIns, originalOuts)
-                       + " and does not accept " + juce::String (numChannels) + "-channel audio");
+                         + " and does not accept " + juce::String (numChannels) + "-channel audio");
 }
 
 juce::AudioBuffer<double> renderThrough (juce::AudioPluginInstance& plugin,
@@ -237,8 +238,8 @@ juce::AudioBuffer<double> renderThrough (juce::AudioPluginInstance& plugin,
     if (plugin.getTotalNumInputChannels() != numChannels || plugin.getTotalNumOutputChannels() != numChannels)
         throw HostError (HostError::Kind::incompatible,
                          "plug-in '" + plugin.getName() + "' has "
-                           + describeChannels (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels())
-                           + " but the audio has " + juce::String (numChannels));
+                             + describeChannels (plugin.getTotalNumInputChannels(), plugin.getTotalNumOutputChannels())
+                             + " but the audio has " + juce::String (numChannels));
 
     const auto useDouble = options.precision == Precision::doublePrecision;
 
@@ -260,8 +261,7 @@ juce::AudioBuffer<double> renderThrough (juce::AudioPluginInstance& plugin,
     plugin.prepareToPlay (options.sampleRate, maxBlockSize);
 
     juce::MidiBuffer midi;
-    auto output = processCopyInBlocks (input, options.precision, schedule, [&] (auto& block)
-    {
+    auto output = processCopyInBlocks (input, options.precision, schedule, [&] (auto& block) {
         midi.clear();
         plugin.processBlock (block, midi);
     });
@@ -320,7 +320,7 @@ void writeWavFile (const juce::File& file, const juce::AudioBuffer<double>& audi
 
     if (! stream->openedOk())
         throw HostError (HostError::Kind::fileIo, "cannot write " + file.getFullPathName()
-                                                    + ": " + stream->getStatus().getErrorMessage());
+                                                      + ": " + stream->getStatus().getErrorMessage());
 
     const auto bits = format == WavFormat::float32 ? 32 : 24;
     std::unique_ptr<juce::AudioFormatWriter> writer (

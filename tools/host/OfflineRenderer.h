@@ -12,22 +12,22 @@ namespace casmira::host
 
 //==============================================================================
 /** A failure while loading, configuring or rendering; the kind selects the CLI's exit code. */
-class HostError  : public std::runtime_error
+class HostError : public std::runtime_error
 {
 public:
     enum class Kind
     {
-        badArgument,    /**< malformed option or value */
-        fileIo,         /**< audio file missing, unreadable or unwritable */
-        pluginLoad,     /**< the binary is not a loadable VST2 plug-in */
-        incompatible    /**< the plug-in can't do what was asked (channels, precision, parameter) */
+        badArgument, /**< malformed option or value */
+        fileIo,      /**< audio file missing, unreadable or unwritable */
+        pluginLoad,  /**< the binary is not a loadable VST2 plug-in */
+        incompatible /**< the plug-in can't do what was asked (channels, precision, parameter) */
     };
 
     HostError (Kind kindToUse, const juce::String& message)
         : std::runtime_error (message.toStdString()), kind (kindToUse) {}
 
     /** Returns the category of this failure. */
-    Kind getKind() const noexcept   { return kind; }
+    Kind getKind() const noexcept { return kind; }
 
 private:
     Kind kind;
@@ -76,12 +76,11 @@ std::vector<Block> makeBlockSchedule (int numSamples, const std::vector<int>& bl
     the result. In single precision the copy is narrowed to float first and widened back after.
     process is called with a view of each block, as an AudioBuffer<float>& or AudioBuffer<double>&.
 */
-template <typename ProcessBlock>
+template<typename ProcessBlock>
 juce::AudioBuffer<double> processCopyInBlocks (const juce::AudioBuffer<double>& input, Precision precision,
                                                const std::vector<Block>& schedule, ProcessBlock&& process)
 {
-    const auto processAll = [&] (auto& buffer)
-    {
+    const auto processAll = [&] (auto& buffer) {
         using Buffer = std::remove_reference_t<decltype (buffer)>;
 
         // A view into the whole buffer, so the plug-in sees exactly this block's samples.

@@ -145,7 +145,7 @@ bool ArtworkTypefaces::load()
     const File folder ("/usr/share/fonts/truetype/dejavu");
 
     regular = loadTypefaceFile (folder.getChildFile ("DejaVuSans.ttf"));
-    bold    = loadTypefaceFile (folder.getChildFile ("DejaVuSans-Bold.ttf"));
+    bold = loadTypefaceFile (folder.getChildFile ("DejaVuSans-Bold.ttf"));
 
     return regular != nullptr && bold != nullptr;
 }
@@ -231,15 +231,11 @@ void addGrain (Image& image, Rectangle<int> area, int amplitude, int64 seed)
             const auto offset = random.nextInt (2 * amplitude + 1) - amplitude;
             const auto colour = pixels.getPixelColour (x, y);
 
-            auto shift = [offset] (uint8 value)
-            {
+            auto shift = [offset] (uint8 value) {
                 return (uint8) jlimit (0, 255, (int) value + offset);
             };
 
-            pixels.setPixelColour (x, y, Colour (shift (colour.getRed()),
-                                                 shift (colour.getGreen()),
-                                                 shift (colour.getBlue()),
-                                                 colour.getAlpha()));
+            pixels.setPixelColour (x, y, Colour (shift (colour.getRed()), shift (colour.getGreen()), shift (colour.getBlue()), colour.getAlpha()));
         }
 }
 

@@ -36,8 +36,8 @@ public:
     /** Renders a path, filled with the non-zero winding rule, into a new mask. */
     static CoverageMask fromPath (const juce::Path& path, int width, int height);
 
-    int getWidth() const noexcept     { return width; }
-    int getHeight() const noexcept    { return height; }
+    int getWidth() const noexcept { return width; }
+    int getHeight() const noexcept { return height; }
 
     /** Returns the value at (x, y), or 0 outside the mask. */
     float get (int x, int y) const noexcept;
@@ -70,8 +70,8 @@ private:
 /** The typefaces used by the artwork, loaded from installed font files. */
 struct ArtworkTypefaces
 {
-    juce::Typeface::Ptr regular;    /**< DejaVu Sans (Book) */
-    juce::Typeface::Ptr bold;       /**< DejaVu Sans Bold */
+    juce::Typeface::Ptr regular; /**< DejaVu Sans (Book) */
+    juce::Typeface::Ptr bold;    /**< DejaVu Sans Bold */
 
     /**
         Loads the typefaces straight from their files in the system font folder
@@ -91,8 +91,8 @@ struct ArtworkTypefaces
 */
 struct TextShape
 {
-    juce::Path path;         /**< the letters, baseline at y = 0, pen starting at x = 0 */
-    float advance = 0.0f;    /**< the pen advance of the whole line, tracking included */
+    juce::Path path;      /**< the letters, baseline at y = 0, pen starting at x = 0 */
+    float advance = 0.0f; /**< the pen advance of the whole line, tracking included */
 
     /** The horizontal extent of the ink. */
     juce::Range<float> getInkRange() const;

@@ -55,17 +55,16 @@ struct PictureFile
 };
 
 /** The pictures in the order they are written, with the size and format each must have. */
-const PictureFile pictureFiles[] =
-{
-    { "background.png",        256, 480, true  },
-    { "background_vocal.png",  256, 480, true  },
-    { "meter_strip.png",        34, 300, false },
-    { "digit_strip.png",        16, 242, false },
-    { "decimal_point.png",       8,  22, false },
-    { "enable_tick_strip.png",  44,  88, false },
-    { "vocal_tick_strip.png",  109,  78, false },
-    { "slider_thumb.png",       55,  72, false },
-    { "logo.png",              164,  49, false },
+const PictureFile pictureFiles[] = {
+    { "background.png", 256, 480, true },
+    { "background_vocal.png", 256, 480, true },
+    { "meter_strip.png", 34, 300, false },
+    { "digit_strip.png", 16, 242, false },
+    { "decimal_point.png", 8, 22, false },
+    { "enable_tick_strip.png", 44, 88, false },
+    { "vocal_tick_strip.png", 109, 78, false },
+    { "slider_thumb.png", 55, 72, false },
+    { "logo.png", 164, 49, false },
 };
 
 Image loadPicture (const File& folder, const char* name)
@@ -263,8 +262,7 @@ int run (const StringArray& args)
 
     const auto background = createBackground (type);
 
-    const Image pictures[] =
-    {
+    const Image pictures[] = {
         background,
         createVocalBackground (type, background),
         createMeterStrip(),
@@ -282,7 +280,7 @@ int run (const StringArray& args)
         const auto& picture = pictures[i];
 
         if (picture.getWidth() != file.width || picture.getHeight() != file.height
-             || picture.hasAlphaChannel() == file.opaque)
+            || picture.hasAlphaChannel() == file.opaque)
         {
             std::cerr << file.fileName << ": drawn with the wrong size or pixel format" << std::endl;
             return 1;
@@ -304,7 +302,7 @@ int run (const StringArray& args)
         const auto target = File::getCurrentWorkingDirectory().getChildFile (args[2]);
 
         if (! writeMockup (folder, target)
-             || ! writeSheet (folder, target.getSiblingFile (target.getFileNameWithoutExtension() + "_sheet.png")))
+            || ! writeSheet (folder, target.getSiblingFile (target.getFileNameWithoutExtension() + "_sheet.png")))
         {
             std::cerr << "cannot write " << target.getFullPathName() << std::endl;
             return 1;

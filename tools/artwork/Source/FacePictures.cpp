@@ -22,25 +22,25 @@ using namespace juce;
 //==============================================================================
 namespace Palette
 {
-    const Colour panelTop      { 0xff2f3135 };
-    const Colour panelBottom   { 0xff1b1c1f };
-    const Colour recess        { 0xff0c0d0e };
-    const Colour bezel         { 0xff131416 };
-    const Colour label         { 0xff9ea1a7 };
-    const Colour caption       { 0xff80848b };
-    const Colour faint         { 0xff5b5e64 };
+    const Colour panelTop { 0xff2f3135 };
+    const Colour panelBottom { 0xff1b1c1f };
+    const Colour recess { 0xff0c0d0e };
+    const Colour bezel { 0xff131416 };
+    const Colour label { 0xff9ea1a7 };
+    const Colour caption { 0xff80848b };
+    const Colour faint { 0xff5b5e64 };
 
-    const Colour accent        { 0xffff8a1e };
-    const Colour accentGlow    { 0xffff6400 };
-    const Colour glyphTop      { 0xffffb860 };
-    const Colour glyphBottom   { 0xffff8d26 };
+    const Colour accent { 0xffff8a1e };
+    const Colour accentGlow { 0xffff6400 };
+    const Colour glyphTop { 0xffffb860 };
+    const Colour glyphBottom { 0xffff8d26 };
 
-    const Colour lampGreen     { 0xff63e35a };
-    const Colour lampYellow    { 0xffffd43a };
-    const Colour lampRed       { 0xffff3d30 };
+    const Colour lampGreen { 0xff63e35a };
+    const Colour lampYellow { 0xffffd43a };
+    const Colour lampRed { 0xffff3d30 };
 
-    const Colour labelRed      { 0xffd8685f };
-    const Colour labelYellow   { 0xffcfb266 };
+    const Colour labelRed { 0xffd8685f };
+    const Colour labelYellow { 0xffcfb266 };
 }
 
 //==============================================================================
@@ -222,9 +222,9 @@ static void paintMeterSection (Graphics& g, const ArtworkTypefaces& type)
     for (int k = 0; k < lampCount; ++k)
     {
         const int lamp = lampCount - k;
-        const auto colour = lamp == 11 ? Palette::labelRed
-                          : lamp >= 8  ? Palette::labelYellow
-                                       : Palette::label;
+        const auto colour = lamp == 11  ? Palette::labelRed
+                            : lamp >= 8 ? Palette::labelYellow
+                                        : Palette::label;
 
         const auto text = String (labels[k]).replace ("-", String::charToString ((juce_wchar) 0x2212));
         const auto shape = makeTextShape (type.bold, text, 7.0f, 0.3f, 0.92f);
@@ -237,8 +237,8 @@ static void paintMeterSection (Graphics& g, const ArtworkTypefaces& type)
     }
 
     // channel captions above the bezel
-    const auto captionL  = makeTextShape (type.bold, "L", 7.0f);
-    const auto captionR  = makeTextShape (type.bold, "R", 7.0f);
+    const auto captionL = makeTextShape (type.bold, "L", 7.0f);
+    const auto captionR = makeTextShape (type.bold, "R", 7.0f);
     const auto captionDb = makeTextShape (type.bold, "dB", 7.0f, 0.5f);
     drawPrinted (g, captionL.centredOn ((float) leftMeterX + lampWidth * 0.5f, 79.0f), Palette::caption);
     drawPrinted (g, captionR.centredOn ((float) rightMeterX + lampWidth * 0.5f, 79.0f), Palette::caption);
@@ -253,7 +253,11 @@ static void paintFaderSection (Graphics& g, const ArtworkTypefaces& type)
     const int slotCentre = slider.getX() + 27;
     const Rectangle<float> slot ((float) slotCentre - 3.0f, 86.0f, 7.0f, 226.0f);
 
-    struct Mark { float db; const char* text; };
+    struct Mark
+    {
+        float db;
+        const char* text;
+    };
     static const Mark marks[] = { { 3.0f, "+3" }, { 0.0f, "0" }, { -3.0f, "-3" }, { -6.0f, "-6" }, { -9.0f, "-9" }, { -12.0f, "-12" } };
 
     for (const auto& mark : marks)
@@ -414,11 +418,11 @@ namespace GlyphCell
 {
     constexpr int width = 16;
     constexpr int height = 22;
-    constexpr float capTop = 2.0f;        // digits reach from row 2 ...
-    constexpr float baseline = 21.0f;     // ... down to row 20
-    constexpr float inkWidth = 12.0f;     // columns 2 to 13
+    constexpr float capTop = 2.0f;    // digits reach from row 2 ...
+    constexpr float baseline = 21.0f; // ... down to row 20
+    constexpr float inkWidth = 12.0f; // columns 2 to 13
     constexpr float glowSigma = 1.0f;
-    constexpr int glowRadius = 2;         // the glow ends two pixels from the ink
+    constexpr int glowRadius = 2; // the glow ends two pixels from the ink
     constexpr float glowGain = 1.25f;
 }
 
@@ -553,7 +557,7 @@ Image createVocalTickStrip (const ArtworkTypefaces& type)
     Graphics g (image);
 
     const auto off = makeTextShape (type.bold, "VOICE", capHeight, tracking);
-    const auto on  = makeTextShape (type.bold, "VOCAL", capHeight, tracking);
+    const auto on = makeTextShape (type.bold, "VOCAL", capHeight, tracking);
 
     // both states keep their arcs in the same place, around the wider word
     const float centreX = (float) width * 0.5f;
