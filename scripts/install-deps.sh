@@ -5,7 +5,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ccache pkg-config git clang
+    build-essential cmake ccache pkg-config git clang clang-format
     juce-modules-source juce-modules-source-data
     libcurl4-openssl-dev libfreetype-dev libfontconfig1-dev
     libx11-dev libxrandr-dev libxinerama-dev libxcursor-dev libxext-dev libasound2-dev

@@ -4,6 +4,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
+bash scripts/check-format.sh
 
 # Editors made by the tests ask a loopback server of the tests' own, never the maker's.
 export CASMIRA_UPDATE_ROOT=http://127.0.0.1:47815/
