@@ -56,28 +56,46 @@ namespace
         return length > 0 && text[length - 1] == '>';
     }
 
-    /** Whether juce::XmlDocument can be given this text without harm, in one linear pass.
+    /** Whether juce::XmlDocument can be given this text without harm, in linear time.
 
         Refused, since no record of ours holds them: declarations (`<!DOCTYPE`, `<!ENTITY`, ...),
         whose entities juce::XmlDocument expands recursively and rescans for every reference, so
         one line can overflow the stack or take minutes; elements nested deeper than a few
         levels, which its recursive descent would follow down to a stack overflow; and more than
-        a few references (`&amp;`) in attribute values, each of which makes it copy the value
-        read so far. Comments, processing instructions and character data are skipped as the
-        parser skips them.
+        a few references (`&amp;`), each of which makes it copy the attribute value read so far.
+        Comments, processing instructions and character data are skipped as the parser skips them.
+
+        The parser's reading of a damaged text can differ from this one (a stray quote ends its
+        tag where this pass sees a quoted value, a comment inside a tag is white space to it), so
+        elements and references are also counted over the whole text, whatever surrounds them:
+        the parser can never nest deeper than the number of elements the text opens.
     */
     bool hasSafeStructure (const char* text, int length)
     {
         constexpr int deepestNesting = 16;
-        constexpr int mostReferencesInAttributes = 64;
+        constexpr int mostElements = 64;
+        constexpr int mostReferences = 64;
         const auto* end = text + length;
-        int depth = 0;
-        int referencesInAttributes = 0;
+
+        int elements = 0, references = 0;
+
+        for (const auto* p = text; p < end; ++p)
+        {
+            if (*p == '&' && ++references > mostReferences)
+                return false;
+
+            const bool opensElement = *p == '<' && p + 1 < end && p[1] != '/' && p[1] != '!' && p[1] != '?';
+
+            if (opensElement && ++elements > mostElements)
+                return false;
+        }
 
         const auto skipPast = [end] (const char* from, const char* terminator) {
             const auto* found = std::search (from, end, terminator, terminator + std::strlen (terminator));
             return found == end ? end : found + std::strlen (terminator);
         };
+
+        int depth = 0;
 
         for (const auto* p = text; p < end; ++p)
         {
@@ -121,8 +139,6 @@ namespace
                     {
                         if (*p == quote)
                             quote = 0;
-                        else if (*p == '&' && ++referencesInAttributes > mostReferencesInAttributes)
-                            return false;
                     }
                     else if (*p == '"' || *p == '\'')
                     {
@@ -160,18 +176,21 @@ namespace
     }
 
     /** Whether juce::CharacterFunctions::readDoubleValue can read this text without overflowing
-        its integer exponent: an exponent of more than a few digits (1e99999999999) is refused.
-        Such a number is beyond any float anyway.
+        its integer exponent, which is the exponent's digits plus one for every mantissa digit
+        past the 17th: an exponent of more than a few digits (1e99999999999) is refused, and so is
+        a mantissa of a hundred million characters, which no value needs.
     */
     bool isSafeNumberText (const juce::String& text)
     {
+        constexpr int mostMantissaCharacters = 100000000;
         auto p = text.getCharPointer().findEndOfWhitespace();
 
         if (*p == '-' || *p == '+')
             ++p;
 
-        while (p.isDigit() || *p == '.')
-            ++p;
+        for (int mantissaCharacters = 0; p.isDigit() || *p == '.'; ++p)
+            if (++mantissaCharacters > mostMantissaCharacters)
+                return false;
 
         if (*p != 'e' && *p != 'E')
             return true;

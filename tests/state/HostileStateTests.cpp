@@ -96,6 +96,8 @@ TEST (HostileStateRecord, IsRefusedOrRestoredWithinRangeThroughTheBinary)
         { "declaration inside the element", [] { return settings ("dbMain=\"0.8\"", "<!ENTITY a \"1\">"); }, std::nullopt },
         { "30,000 nested elements", [] { return nested (30000); }, std::nullopt },
         { "17 nested elements", [] { return nested (16); }, std::nullopt },
+        { "depth hidden behind a stray quote", [] { return settings ("dbMain=\"0.8\"", "<a \">" + repeated ("<b>", 100000) + repeated ("</b>", 100000)); },
+          std::nullopt },
         { "depth hidden behind quoted />", [] { return settings ("x=\"" + repeated ("/>", 50) + "\" dbMain=\"0.8\"", repeated ("<a>", 40) + repeated ("</a>", 40)); },
           std::nullopt },
         { "a few nested children", [] { return nested (5); }, std::vector<float> { 1.0f, 0.8f, 0.0f } },
@@ -158,6 +160,7 @@ TEST (HostileStateRecord, CostsWorkInProportionToItsSize)
         { "text", [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("text ", n)); } },
         { "references in text", [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("&lt;", n)); } },
         { "comments", [] (size_t n) { return settings ("dbMain=\"0.8\"", repeated ("<!---->", n)); } },
+        { "references after a comment in the tag", [] (size_t n) { return declaration + "<MYPLUGINSETTINGS <!-- --> dbMain=\"" + repeated ("&amp;", n) + "\"/>"; } },
     };
 
     BinaryUnderTest binary;
