@@ -111,6 +111,12 @@ bool PluginAlertWindow::keyPressed (const juce::KeyPress& key)
     return false;
 }
 
+void PluginAlertWindow::userTriedToCloseWindow()
+{
+    // The framework's own answer ends a modal state, which this window never enters.
+    finish (0);
+}
+
 void PluginAlertWindow::finish (int result)
 {
     if (finished)

@@ -39,6 +39,9 @@ public:
     /** Escape ends the window with 0; Return presses the only button. */
     bool keyPressed (const juce::KeyPress&) override;
 
+    /** The title bar's close button ends the window with 0, as Escape does. */
+    void userTriedToCloseWindow() override;
+
 private:
     void finish (int result);
 

@@ -236,6 +236,23 @@ TEST_F (AboutBoxDialogs, EscapeAndReturnCloseTheAboutBoxToo)
     }
 }
 
+TEST_F (AboutBoxDialogs, TheTitleBarsCloseButtonClosesEachWindowLikeEscape)
+{
+    AboutBox::show (true, "en-US", browser.launcher());
+    auto* prompt = theAlert();
+    ASSERT_NE (prompt, nullptr);
+    static_cast<juce::Component*> (prompt)->userTriedToCloseWindow();
+
+    auto* about = theAlert();
+    ASSERT_NE (about, nullptr);
+    EXPECT_EQ (about->getName(), "About Casmira");
+    static_cast<juce::Component*> (about)->userTriedToCloseWindow();
+    pumpMessages (50);
+
+    EXPECT_TRUE (alertWindowsOnDesktop().empty());
+    EXPECT_TRUE (browser.opened.isEmpty());
+}
+
 TEST_F (AboutBoxDialogs, EachLanguageGetsItsOwnWindows)
 {
     struct Case
