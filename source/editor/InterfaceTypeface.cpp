@@ -48,18 +48,24 @@ namespace InterfaceTypeface
             return {};
         }
 
-        /** The collection families whose files are on this system, with their files. */
-        std::vector<std::pair<juce::String, juce::File>> installedCollectionFamilies()
+        /** The collection families whose files are on this system, with their files. The font
+            folders are walked once per process, not at every opening of an editor.
+        */
+        const std::vector<std::pair<juce::String, juce::File>>& installedCollectionFamilies()
         {
-            std::vector<std::pair<juce::String, juce::File>> installed;
+            static const auto installed = [] {
+                std::vector<std::pair<juce::String, juce::File>> found;
 
-            for (const auto& collection : collectionFamilies)
-            {
-                const auto file = findFontFile (collection.fileName);
+                for (const auto& collection : collectionFamilies)
+                {
+                    const auto file = findFontFile (collection.fileName);
 
-                if (file.existsAsFile())
-                    installed.emplace_back (collection.family, file);
-            }
+                    if (file.existsAsFile())
+                        found.emplace_back (collection.family, file);
+                }
+
+                return found;
+            }();
 
             return installed;
         }
