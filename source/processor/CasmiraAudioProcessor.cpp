@@ -151,7 +151,7 @@ void CasmiraAudioProcessor::process (juce::AudioBuffer<SampleType>& buffer)
     block.sampleRate = sampleRate;
     block.mono = getTotalNumInputChannels() < 2 || numChannels < 2;
     block.vocal = vocalModeParameter->get();
-    setUpSideChainFilters (block);
+    SideChainSettings::applyTo (*engine, block.sampleRate, block.vocal, block.mono);
 
     double peaks[2] = { 0.0, 0.0 };
 
@@ -203,31 +203,6 @@ void CasmiraAudioProcessor::process (juce::AudioBuffer<SampleType>& buffer)
 
 template void CasmiraAudioProcessor::process (juce::AudioBuffer<float>&);
 template void CasmiraAudioProcessor::process (juce::AudioBuffer<double>&);
-
-void CasmiraAudioProcessor::setUpSideChainFilters (const BlockSettings& block)
-{
-    const auto corners = SideChainSettings::cornersFor (block.vocal);
-    const auto sideChainQ = SideChainSettings::q;
-    const auto fs = block.sampleRate;
-
-    engine->setLowPass (corners.lowPassHz, sideChainQ, fs, 0, 0);
-    engine->setLowPass (corners.lowPassHz, sideChainQ, fs, 1, 0);
-
-    if (! block.mono)
-    {
-        engine->setLowPass (corners.lowPassHz, sideChainQ, fs, 0, 1);
-        engine->setLowPass (corners.lowPassHz, sideChainQ, fs, 1, 1);
-    }
-
-    engine->setHighPass (corners.highPassHz, sideChainQ, fs, 2, 0);
-    engine->setHighPass (corners.highPassHz, sideChainQ, fs, 3, 0);
-
-    if (! block.mono)
-    {
-        engine->setHighPass (corners.highPassHz, sideChainQ, fs, 2, 1);
-        engine->setHighPass (corners.highPassHz, sideChainQ, fs, 3, 1);
-    }
-}
 
 void CasmiraAudioProcessor::levelSamples (juce::AudioBuffer<double>& buffer, const BlockSettings& block)
 {

@@ -82,7 +82,6 @@ private:
     template<typename SampleType>
     void process (juce::AudioBuffer<SampleType>& buffer);
 
-    void setUpSideChainFilters (const BlockSettings& block);
     void levelSamples (juce::AudioBuffer<double>& buffer, const BlockSettings& block);
     void storeMeterSteps (double peakLeft, double peakRight, bool mono);
 

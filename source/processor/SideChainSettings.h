@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/LevelerEngine.h"
+
 namespace casmira
 {
 
@@ -22,6 +24,24 @@ namespace SideChainSettings
     constexpr Corners cornersFor (bool vocal) noexcept
     {
         return vocal ? Corners { 2000.0, 500.0 } : Corners { 9000.0, 200.0 };
+    }
+
+    /** Sets the leveller's side-chain sections for a block: the low-pass stages of the left
+        channel, then of the right, then the high-pass stages the same way. In mono the right
+        channel's sections keep the coefficients they had.
+    */
+    inline void applyTo (LevelerEngine& engine, double sampleRate, bool vocal, bool mono)
+    {
+        const auto corners = cornersFor (vocal);
+        const int channels = mono ? 1 : 2;
+
+        for (int channel = 0; channel < channels; ++channel)
+            for (int stage = 0; stage < 2; ++stage)
+                engine.setLowPass (corners.lowPassHz, q, sampleRate, stage, channel);
+
+        for (int channel = 0; channel < channels; ++channel)
+            for (int stage = 2; stage < 4; ++stage)
+                engine.setHighPass (corners.highPassHz, q, sampleRate, stage, channel);
     }
 }
 

@@ -36,16 +36,7 @@ inline void prepare (LevelerEngine& engine, int32_t windowLength)
 /** The side-chain set-up the processor makes at the start of every block. */
 inline void setUpSideChain (LevelerEngine& engine, double sampleRate, bool vocal, bool stereo)
 {
-    const auto corners = casmira::SideChainSettings::cornersFor (vocal);
-    const int numChannels = stereo ? 2 : 1;
-
-    for (int channel = 0; channel < numChannels; ++channel)
-    {
-        engine.setLowPass (corners.lowPassHz, processorQ, sampleRate, 0, channel);
-        engine.setLowPass (corners.lowPassHz, processorQ, sampleRate, 1, channel);
-        engine.setHighPass (corners.highPassHz, processorQ, sampleRate, 2, channel);
-        engine.setHighPass (corners.highPassHz, processorQ, sampleRate, 3, channel);
-    }
+    SideChainSettings::applyTo (engine, sampleRate, vocal, ! stereo);
 }
 
 /** Turns every biquad slot into a wire, so the side chain sees the raw input. */

@@ -41,16 +41,7 @@ struct ReferenceLeveller
 
     void setUpFilters (bool vocal, bool mono)
     {
-        const auto q = casmira::SideChainSettings::q;
-        const auto corners = casmira::SideChainSettings::cornersFor (vocal);
-
-        for (int channel = 0; channel < (mono ? 1 : 2); ++channel)
-        {
-            engine.setLowPass (corners.lowPassHz, q, sampleRate, 0, channel);
-            engine.setLowPass (corners.lowPassHz, q, sampleRate, 1, channel);
-            engine.setHighPass (corners.highPassHz, q, sampleRate, 2, channel);
-            engine.setHighPass (corners.highPassHz, q, sampleRate, 3, channel);
-        }
+        SideChainSettings::applyTo (engine, sampleRate, vocal, mono);
     }
 
     /** Processes in place with a fixed output gain. */

@@ -13,6 +13,7 @@
 #include "processor/CasmiraAudioProcessor.h"
 #include "engine/LevelerEngine.h"
 #include "processor/MeasuringWindow.h"
+#include "processor/ParameterIds.h"
 #include "processor/SideChainSettings.h"
 #include "JuceStockChain.h"
 #include "RawVstPlugin.h"
@@ -41,6 +42,9 @@ namespace
     constexpr int blockSize = 512;
     constexpr double sampleRate = 48000.0;
     constexpr double peerDriveDb = 20.0; // what the leveller's boost and the stock chain's gain add
+
+    // The output gain at the level's default, as the processor works it out.
+    const double defaultOutputGain = std::exp ((levelToDecibels (0.5) / 20.0) * std::log (10.0));
 
     struct Options
     {
@@ -136,23 +140,16 @@ namespace
                      engine->reset();
                  },
                  [engine, out] (const Material& m) {
-                     const auto corners = SideChainSettings::cornersFor (false);
-                     const auto q = SideChainSettings::q;
                      double* outLeft = out->data();
                      double* outRight = outLeft + blockSize;
 
                      forEachBlock (m, [&] (int start, int n) {
                          // The side-chain set-up the processor makes every block, normal mode.
-                         for (int channel = 0; channel < 2; ++channel)
-                             for (int stage = 0; stage < 2; ++stage)
-                             {
-                                 engine->setLowPass (corners.lowPassHz, q, sampleRate, stage, channel);
-                                 engine->setHighPass (corners.highPassHz, q, sampleRate, stage + 2, channel);
-                             }
+                         SideChainSettings::applyTo (*engine, sampleRate, false, false);
 
                          for (int i = 0; i < n; ++i)
                              engine->processSample (m.left[(size_t) (start + i)], m.right[(size_t) (start + i)],
-                                                    outLeft + i, outRight + i, sampleRate, 0.5956621435290104, false, false);
+                                                    outLeft + i, outRight + i, sampleRate, defaultOutputGain, false, false);
                      });
                  },
                  {} };
