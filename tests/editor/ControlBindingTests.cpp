@@ -1,7 +1,6 @@
 // The controls follow the parameters at every tick and drive them with the host's gestures.
 // A real mouse reaches the editor through its desktop window, so these tests need a display.
 #include "EditorDriving.h"
-#include "LoopbackHttpServer.h"
 
 namespace casmira::test
 {

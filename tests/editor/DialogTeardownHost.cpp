@@ -26,17 +26,6 @@ enum Outcome
 
 const char* const aboutBoxTitle = "About Casmira";
 
-void idleFor (RawVstPlugin& plugin, int milliseconds)
-{
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-
-    while (std::chrono::steady_clock::now() < end)
-    {
-        plugin.dispatch (Vst2::effEditIdle);
-        std::this_thread::sleep_for (std::chrono::milliseconds (5));
-    }
-}
-
 void pause (int milliseconds)
 {
     std::this_thread::sleep_for (std::chrono::milliseconds (milliseconds));
@@ -79,7 +68,7 @@ int main (int argc, char** argv)
     if (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()) != 1)
         return cannotStart;
 
-    idleFor (*plugin, 300);
+    plugin->idleEditorFor (300);
 
     FakePointer pointer { host.display, host.window };
     pointer.moveTo (167, 35);
@@ -87,7 +76,7 @@ int main (int argc, char** argv)
     pointer.release();
 
     for (int attempt = 0; attempt < 40 && ! host.anyWindowTitled (aboutBoxTitle); ++attempt)
-        idleFor (*plugin, 50);
+        plugin->idleEditorFor (50);
 
     if (! host.anyWindowTitled (aboutBoxTitle))
         return noDialog;

@@ -14,6 +14,7 @@
 #include <mutex>
 #include <thread>
 
+#include <dlfcn.h>
 #include <spawn.h>
 #include <sys/wait.h>
 
@@ -36,6 +37,17 @@ namespace
 
             ASSERT_NE (loopbackUpdatePort(), 0) << "configure test builds with -DCASMIRA_UPDATE_ROOT=http://127.0.0.1:<port>/";
             ASSERT_NE (host.display, nullptr);
+        }
+
+        /** Whether the binary is in this process; asking takes no hold on it. */
+        static bool isLoaded()
+        {
+            auto* handle = dlopen (CASMIRA_PLUGIN_BINARY, RTLD_NOW | RTLD_NOLOAD);
+
+            if (handle != nullptr)
+                dlclose (handle);
+
+            return handle != nullptr;
         }
 
         std::unique_ptr<RawVstPlugin> load (RawVstPlugin::HostCallback callback = {})
@@ -67,11 +79,15 @@ TEST_F (EditorThroughBinary, UnloadingTheBinaryWhileItsCheckAwaitsTheAnswerIsSaf
     } // effClose, then dlclose: the host is done with the binary
 
     EXPECT_FALSE (server.waitForFinishedExchanges (1, 0)) << "the answer is still on its way";
+    EXPECT_TRUE (isLoaded()) << "the waiting check holds the library";
     ASSERT_TRUE (server.waitForFinishedExchanges (1, 10000));
 
-    // The check thread stores its answer, ends and lets go of the library; this process must
-    // still be alive afterwards.
-    std::this_thread::sleep_for (std::chrono::milliseconds (500));
+    // The check thread stores its answer, ends and lets go of the library, which then unloads;
+    // this process must still be alive afterwards.
+    for (int i = 0; i < 500 && isLoaded(); ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    EXPECT_FALSE (isLoaded()) << "the library stayed loaded after its check had ended";
     EXPECT_EQ (server.requests().size(), 1u);
 }
 
@@ -97,18 +113,6 @@ namespace
             };
         }
     };
-
-    /** On Linux the plug-in's window handles its events only when the host gives it idle time. */
-    void idleFor (RawVstPlugin& plugin, int milliseconds)
-    {
-        const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
-
-        while (std::chrono::steady_clock::now() < end)
-        {
-            plugin.dispatch (Vst2::effEditIdle);
-            std::this_thread::sleep_for (std::chrono::milliseconds (5));
-        }
-    }
 }
 
 TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnChanges)
@@ -121,7 +125,7 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     ASSERT_NE (plugin, nullptr);
     plugin->dispatch (Vst2::effOpen);
     ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
-    idleFor (*plugin, 300);
+    plugin->idleEditorFor (300);
 
     using Event = HostRecorder::Event;
     FakePointer pointer { host.display, host.window };
@@ -130,7 +134,7 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     pointer.moveTo (34, 34);
     pointer.press();
     pointer.release();
-    idleFor (*plugin, 200);
+    plugin->idleEditorFor (200);
     EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 0, 0.0f }, { 'v', 0, 0.0f }, { 'e', 0, 0.0f } }));
     EXPECT_EQ (plugin->getParameter (0), 0.0f);
 
@@ -138,16 +142,16 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     record.events.clear();
     pointer.moveTo (207, 199);
     pointer.press();
-    idleFor (*plugin, 50);
+    plugin->idleEditorFor (50);
 
     for (int dy = 5; dy <= 50; dy += 5)
     {
         pointer.moveTo (207, 199 - dy);
-        idleFor (*plugin, 20);
+        plugin->idleEditorFor (20);
     }
 
     pointer.release();
-    idleFor (*plugin, 200);
+    plugin->idleEditorFor (200);
 
     ASSERT_GE (record.events.size(), 3u);
     EXPECT_EQ (record.events.front(), (Event { 'b', 1, 0.0f }));
@@ -165,7 +169,7 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     pointer.release();
     pointer.press();
     pointer.release();
-    idleFor (*plugin, 300);
+    plugin->idleEditorFor (300);
     EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 1, 0.0f }, { 'e', 1, 0.0f }, { 'b', 1, 0.0f }, { 'e', 1, 0.0f }, { 'b', 1, 0.0f }, { 'v', 1, 0.5f }, { 'e', 1, 0.0f } }));
     EXPECT_FLOAT_EQ (plugin->getParameter (1), 0.5f);
 
@@ -174,14 +178,14 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     plugin->setParameter (0, 1.0f);
     plugin->setParameter (1, 0.75f);
     plugin->setParameter (2, 1.0f);
-    idleFor (*plugin, 200);
+    plugin->idleEditorFor (200);
     EXPECT_TRUE (record.events.empty());
 
     // The enable switch now shows on, so the next click turns it off again.
     pointer.moveTo (34, 34);
     pointer.press();
     pointer.release();
-    idleFor (*plugin, 200);
+    plugin->idleEditorFor (200);
     EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 0, 0.0f }, { 'v', 0, 0.0f }, { 'e', 0, 0.0f } }));
 
     plugin->dispatch (Vst2::effEditClose);
@@ -260,7 +264,7 @@ TEST_F (EditorThroughBinary, AnyValueFromTheHostLeavesTheEditorAnsweringAndTheAu
                     if (editorOpenFirst)
                     {
                         ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
-                        idleFor (*plugin, 60);
+                        plugin->idleEditorFor (60);
                     }
 
                     plugin->setParameter (index, value);
@@ -270,7 +274,7 @@ TEST_F (EditorThroughBinary, AnyValueFromTheHostLeavesTheEditorAnsweringAndTheAu
                         ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
                     }
 
-                    idleFor (*plugin, 150);
+                    plugin->idleEditorFor (150);
                     plugin->dispatch (Vst2::effEditClose);
                 }
 

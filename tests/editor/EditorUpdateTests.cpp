@@ -208,6 +208,7 @@ TEST_F (EditorUpdate, EveryOpeningAsksOnceAndClosingBeforeTheAnswerIsHarmless)
     }
 
     ASSERT_TRUE (server->waitForFinishedExchanges (3, 15000));
+    ASSERT_EQ (server->requests().size(), 3u) << "one request per opening, no more";
 
     for (const auto& request : server->requests())
         EXPECT_EQ (request.target, "/casmira_update.php?v=2.5.4");

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -267,13 +268,21 @@ TEST (UpdateCheck, TheProcessEndsAtOnceAndCleanlyWhileAChecksAnswerIsOnItsWay)
     ::close (toProbe[1]);
 
     int status = 0;
+    pid_t ended = 0;
 
-    for (int i = 0; i < 3000 && ::waitpid (probe, &status, WNOHANG) == 0; ++i)
+    for (int i = 0; i < 3000 && (ended = ::waitpid (probe, &status, WNOHANG)) == 0; ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
     const auto exitTookMs = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - exitStarted).count();
 
-    ASSERT_TRUE (WIFEXITED (status)) << "the probe crashed or hangs; status " << status;
+    if (ended == 0)
+    {
+        ::kill (probe, SIGKILL);
+        ::waitpid (probe, &status, 0);
+        FAIL() << "the probe still had not ended after 30 s";
+    }
+
+    ASSERT_TRUE (WIFEXITED (status)) << "the probe crashed; status " << status;
     EXPECT_EQ (WEXITSTATUS (status), 0) << "a sanitizer reported a fault at exit";
 
     // The end of the process may wait for its checks no longer than their time-out of 3000 ms;

@@ -306,6 +306,7 @@ TEST (Processor, MetersDescribeTheOutputPeakOfEachChannel)
     const auto peakDb = 20.0 * std::log10 (lastBlockPeak);
     const auto expectedStep = 1.0 + (double) std::count_if (std::begin (lampEdgesDb), std::end (lampEdgesDb), [peakDb] (double edge) { return edge <= peakDb; });
 
+    EXPECT_GT (peakDb, 0.0) << "the limited output with the +3 dB trim stands above full scale";
     EXPECT_EQ (processor->meterLevelLeft.load(), expectedStep) << "peak " << peakDb << " dB";
     EXPECT_EQ (processor->meterLevelLeft.load(), processor->meterIndexForLevel (lastBlockPeak));
     EXPECT_EQ (processor->meterLevelRight.load(), 1.0);

@@ -7,7 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <limits>
 #include <optional>
 
 namespace casmira::test
@@ -40,7 +39,6 @@ namespace
     // Values held before each restore: switches between 0 and 1, so a fallback to exactly 0 or 1
     // shows, and a level away from the values restored.
     constexpr Values before { 0.7f, 0.25f, 0.3f };
-    constexpr float infinity = std::numeric_limits<float>::infinity();
 
     struct Case
     {
@@ -207,6 +205,12 @@ TEST (StateRecordReading, ReadsValueTextsTheWayTheFrameworkReadsNumbers)
         { "switches infinite", [] { return recordOf ("inf", "0.5", "-inf"); }, Values { 1.0f, 0.5f, 0.0f } },
         { "switches overflowing a float", [] { return recordOf ("1e39", "0.5", "-1e39"); }, Values { 1.0f, 0.5f, 0.0f } },
     });
+
+    // The table asks the level parameter what it stores; the grid itself is pinned here (the
+    // parameter snaps in single precision, so the stored value may sit a step off 0.457f).
+    CasmiraAudioProcessor processor;
+    restore (processor, recordOf ("1", "0.4567", "0"));
+    EXPECT_NEAR (processor.levelParameter->get(), 0.457f, 1.0e-6f);
 }
 
 // A value text that reads as not-a-number is taken as a missing attribute: the level would

@@ -1,5 +1,8 @@
 #include "RawVstPlugin.h"
 
+#include <chrono>
+#include <thread>
+
 #include <dlfcn.h>
 #include <map>
 #include <mutex>
@@ -158,6 +161,17 @@ std::string RawVstPlugin::getString (Vst2::VstInt32 opcode, Vst2::VstInt32 index
     std::vector<char> text (512, 0);
     dispatch (opcode, index, 0, text.data());
     return std::string (text.data());
+}
+
+void RawVstPlugin::idleEditorFor (int milliseconds)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+
+    while (std::chrono::steady_clock::now() < end)
+    {
+        dispatch (Vst2::effEditIdle);
+        std::this_thread::sleep_for (std::chrono::milliseconds (5));
+    }
 }
 
 } // namespace casmira::test

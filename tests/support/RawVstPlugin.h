@@ -57,6 +57,11 @@ public:
 
     std::string getString (Vst2::VstInt32 opcode, Vst2::VstInt32 index = 0);
 
+    /** Gives the editor the host's idle calls (effEditIdle every 5 ms) for this long: on Linux
+        the plug-in's window handles its events only then.
+    */
+    void idleEditorFor (int milliseconds);
+
     /** The host callback that answers calls made while the plug-in is being created. */
     static Vst2::VstIntPtr defaultAnswer (Vst2::VstInt32 opcode);
 

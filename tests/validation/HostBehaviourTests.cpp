@@ -43,11 +43,12 @@ namespace
 TEST (HostBehaviour, TheWatchSeesAllocationsInsideThePlugin)
 {
     HostedPlugin plugin (Channels::stereo, Precision::single, sampleRate, 512);
-    juce::MemoryBlock state;
 
+    // Straight into the plug-in's dispatcher: nothing of the host's runs inside the scope.
     AudioThreadAllocations allocations;
-    plugin->getStateInformation (state);
+    const auto recordSize = plugin.stateRecordSizeAskedDirectly();
     EXPECT_GT (allocations.count(), 0u) << "writing the state record allocates inside the plug-in";
+    EXPECT_GT (recordSize, 0u);
 }
 
 TEST (HostBehaviour, BlocksLongerThanAnnouncedGiveTheSameAudio)

@@ -102,6 +102,14 @@ HostedPlugin::HostedPlugin (Channels channels, Precision precisionToUse, double 
     prepare (sampleRate, announcedBlockSize);
 }
 
+std::size_t HostedPlugin::stateRecordSizeAskedDirectly()
+{
+    auto* effect = recordOf (*plugin);
+    void* record = nullptr;
+    const auto size = effect->dispatcher (effect, Vst2::effGetChunk, 0, 0, &record, 0.0f);
+    return size > 0 && record != nullptr ? (std::size_t) size : 0;
+}
+
 HostedPlugin::~HostedPlugin()
 {
     if (plugin != nullptr)

@@ -47,6 +47,11 @@ public:
     void processBypassed (juce::AudioBuffer<float>& block);
     void processBypassed (juce::AudioBuffer<double>& block);
 
+    /** Asks the plug-in for its state record through its own dispatcher (effGetChunk), with no
+        host code around the call; gives the record's size.
+    */
+    std::size_t stateRecordSizeAskedDirectly();
+
     Precision precision;
     int numChannels;
 
