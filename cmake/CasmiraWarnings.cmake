@@ -11,7 +11,9 @@ target_compile_options(casmira_warnings INTERFACE
 
 file(GLOB casmira_framework_module_sources "${JUCE_MODULES_DIR}/juce_*/juce_*.cpp")
 
-# Call for every target that compiles JUCE module sources itself (links a juce:: module).
+# Call for every target that compiles JUCE module sources itself (links a juce:: module). Source
+# file properties belong to a directory, so this quiets those files for every target of the
+# target's directory.
 function(casmira_quiet_framework_sources target)
     if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
         set_source_files_properties(${casmira_framework_module_sources} TARGET_DIRECTORY ${target}

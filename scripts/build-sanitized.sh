@@ -18,12 +18,15 @@ sanitizers="$2 -fno-omit-frame-pointer"
 export CCACHE_BASEDIR="${CCACHE_BASEDIR:-$PWD}"
 
 # Optimised lightly (quicker to build, clearer reports), assertions off as in the shipped build.
+# The test programs are listed only when ctest runs them, never at build time: a sanitized
+# program may need the set-up its run script gives it (an unshuffled address space, say).
 cmake -S . -B "$directory" --log-level=WARNING -DCMAKE_BUILD_TYPE=RelWithDebInfo \
       -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG" \
       -DCMAKE_C_COMPILER_LAUNCHER=ccache -DCMAKE_CXX_COMPILER_LAUNCHER=ccache \
       -DCASMIRA_UPDATE_ROOT=http://127.0.0.1:47815/ \
       -DCMAKE_C_FLAGS="$sanitizers" -DCMAKE_CXX_FLAGS="$sanitizers" \
       -DCMAKE_EXE_LINKER_FLAGS="$sanitizers" -DCMAKE_SHARED_LINKER_FLAGS="$sanitizers" \
-      -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers"
+      -DCMAKE_MODULE_LINKER_FLAGS="$sanitizers" \
+      -DCMAKE_GTEST_DISCOVER_TESTS_DISCOVERY_MODE=PRE_TEST
 
 cmake --build "$directory" -j8 --target "$3"

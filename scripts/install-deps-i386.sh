@@ -5,6 +5,9 @@
 # asks for (the editor tests link it). Safe to run again.
 set -euo pipefail
 
+# Everything the 64-bit build needs first (JUCE's sources, GoogleTest, the tools), then the rest.
+bash "$(dirname "$0")/install-deps.sh"
+
 SUDO=""
 [ "$(id -u)" -eq 0 ] || SUDO="sudo"
 

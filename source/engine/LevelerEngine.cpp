@@ -23,8 +23,8 @@ namespace
     constexpr double ln10 = 2.302585092994045684;
     constexpr double twoPi = 6.283185307179586;
 
-    /** Keeps normal numbers; zeros of either sign, subnormals, infinities and NaN become +0.
-        Written as comparisons (false for NaN) so it inlines to a few instructions.
+    /** Whether a value is a normal number: written as comparisons (false for NaN), so it inlines
+        to a few instructions.
     */
     inline bool isNormal (double value) noexcept
     {
@@ -32,6 +32,7 @@ namespace
         return magnitude >= DBL_MIN && magnitude <= DBL_MAX;
     }
 
+    /** Keeps normal numbers; zeros of either sign, subnormals, infinities and NaN become +0. */
     inline double flush (double value) noexcept
     {
         return isNormal (value) ? value : 0.0;
