@@ -1,9 +1,9 @@
 #include "editor/ModuleReference.h"
 
+#include <atomic>
 #include <utility>
 
-#if defined(__linux__) || defined(__FreeBSD__)
-#include <cxxabi.h>
+#if defined(__linux__)
 #include <dlfcn.h>
 #define CASMIRA_HOLDS_MODULE 1
 #else
@@ -12,6 +12,28 @@
 
 namespace casmira
 {
+
+namespace
+{
+    std::atomic<int> holdingThreads { 0 };
+
+    /** One per holding thread. Its destructor is a thread_local destructor of this library, and
+        the C library does not unload a library while any thread still has one of those to run:
+        it counts them when they are registered, and counts one off only after it has returned.
+    */
+    struct ThreadHold
+    {
+        bool holding = false;
+
+        ~ThreadHold()
+        {
+            if (holding)
+                holdingThreads.fetch_sub (1);
+        }
+    };
+
+    thread_local ThreadHold threadHold;
+}
 
 ModuleReference ModuleReference::toThisModule()
 {
@@ -49,26 +71,32 @@ ModuleReference::~ModuleReference()
 #endif
 }
 
-void ModuleReference::releaseWhenThreadEnds()
+void ModuleReference::keepLoadedUntilThreadEnds()
 {
 #if CASMIRA_HOLDS_MODULE
     if (handle == nullptr)
         return;
 
-    // dlclose itself is registered as the thread's exit handler: the C library calls it after
-    // the thread's function and everything of ours on its stack have returned, and it returns
-    // into the C library, so unmapping this code can never pull the ground from under it.
-    // The handler is filed under the library dlclose comes from, not this one, so the C
-    // library does not also pin this library on its own account.
-    // dlclose's int result is discarded through the void signature on every Unix ABI.
-    using ExitHandler = void (*) (void*);
-    auto* release = reinterpret_cast<void (*)()> (&dlclose);
-
-    // Should no handler be accepted, the reference is never let go: the library then stays
-    // loaded for good, which wastes memory but never crashes.
-    abi::__cxa_thread_atexit (reinterpret_cast<ExitHandler> (release), handle, reinterpret_cast<void*> (release));
-    handle = nullptr;
+    // Why this cannot race with the host's dlclose, nor with the process's exit:
+    // - The first touch of threadHold registers its destructor with the C library, which from
+    //   then on keeps this library loaded until that destructor has run and returned. It runs
+    //   at the thread's very end, after the thread's function and everything of ours on its
+    //   stack have returned.
+    // - The reference taken on the starting thread covers the moment before, and is let go
+    //   only once the hold is in place, so this dlclose never unloads the code it returns to.
+    // - Nothing of ours ever calls dlclose after that. Once the host has closed the library,
+    //   it is unloaded by the C library's next unload after the thread has ended, or stays
+    //   with the process to its end: never while the main thread runs this library's exit
+    //   handlers, which a dlclose at the thread's end would do if the process were quitting.
+    threadHold.holding = true;
+    holdingThreads.fetch_add (1);
+    dlclose (std::exchange (handle, nullptr));
 #endif
+}
+
+int ModuleReference::threadsHolding() noexcept
+{
+    return holdingThreads.load();
 }
 
 } // namespace casmira

@@ -5,12 +5,12 @@ namespace casmira
 
 //==============================================================================
 /**
-    A reference of its own to the shared library that holds the plug-in's code, so that
-    a thread the plug-in leaves running keeps that code mapped even after the host has
-    closed the library.
+    Keeps the shared library that holds the plug-in's code loaded for as long as a thread
+    the plug-in leaves running may still execute that code, even after the host has closed
+    the library and whatever the process is doing meanwhile, its exit included.
 
-    The reference is let go only after the thread has left every function of the
-    library, which a release from inside the library could never promise.
+    A reference is taken on the starting thread, while the host certainly holds the library,
+    and handed to the new thread, which turns it into a hold for its own lifetime.
 */
 class ModuleReference
 {
@@ -27,13 +27,17 @@ public:
     /** Lets go of a reference that was never handed to a thread. */
     ~ModuleReference();
 
-    /** Keeps the library loaded until the calling thread has ended, then lets go of the
-        reference; leaves this object empty. Must be called on the thread that needs the code.
+    /** Keeps the library loaded until the calling thread has ended and left all of its code,
+        then leaves the reference to the C library; this object is empty afterwards. Must be
+        the first thing the thread that needs the code does.
     */
-    void releaseWhenThreadEnds();
+    void keepLoadedUntilThreadEnds();
 
     /** True while this object holds a reference. */
     bool isHeld() const noexcept { return handle != nullptr; }
+
+    /** How many threads of this process hold the library this way and have not ended yet. */
+    static int threadsHolding() noexcept;
 
 private:
     explicit ModuleReference (void* libraryHandle) noexcept : handle (libraryHandle) {}

@@ -164,7 +164,7 @@ namespace UpdateCheck
         try
         {
             std::thread ([flag = std::move (flag), root = juce::String (root), module = std::move (module), &running]() mutable {
-                module.releaseWhenThreadEnds();
+                module.keepLoadedUntilThreadEnds();
                 checkForUpdate (flag, root);
 
                 // Nothing of the check may outlive end(): the process may be ending right then.

@@ -14,7 +14,7 @@ extern "C" __attribute__ ((visibility ("default"))) bool startHeldThread (std::a
         return false;
 
     std::thread ([gate, module = std::move (module)]() mutable {
-        module.releaseWhenThreadEnds();
+        module.keepLoadedUntilThreadEnds();
 
         while (gate->load() == 0)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));

@@ -1,5 +1,5 @@
-// A thread's reference keeps its library mapped after the host has closed it, and letting go
-// at the thread's end unloads the library without running any of its code afterwards.
+// A thread's hold keeps its library mapped after the host has closed it, for as long as the
+// thread runs; once the thread has ended, the library goes at the next unload in the process.
 #include <gtest/gtest.h>
 
 #include <dlfcn.h>
@@ -46,6 +46,6 @@ TEST (ModuleReference, ARunningThreadKeepsItsLibraryUntilItEnds)
             std::this_thread::sleep_for (std::chrono::milliseconds (1));
 
         EXPECT_EQ (gate.load(), 2);
-        EXPECT_FALSE (isLoaded (path)) << "the thread let go when it ended, and the library unloaded";
+        EXPECT_FALSE (isLoaded (path)) << "the thread let go when it ended, and the library unloaded at the next unload";
     }
 }

@@ -1,5 +1,6 @@
 // The update check against a loopback server: what it asks, and what each answer does to the flag.
 #include "LoopbackHttpServer.h"
+#include "editor/ModuleReference.h"
 #include "editor/UpdateCheck.h"
 
 #include <gtest/gtest.h>
@@ -243,8 +244,11 @@ TEST (UpdateCheck, ASilentServerIsGivenUpAfterTheConnectionTimeOut)
 
 TEST (UpdateCheck, TheProcessEndsAtOnceAndCleanlyWhileAChecksAnswerIsOnItsWay)
 {
-    // Each hop answers late, so the check would run for five times the time-out.
-    LoopbackHttpServer server (redirectChain (5, 2500));
+    // The answer would come long after the check's own time-out: the end of the process must
+    // call the request off rather than wait for the time-out, and must wait until the check has
+    // let go before the rest of the process is torn down (the probe's own exit handler checks
+    // that, status 3).
+    LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return Reply { 202, {}, 60000 }; });
 
     int toProbe[2];
     ASSERT_EQ (::pipe2 (toProbe, O_CLOEXEC), 0);
@@ -283,12 +287,15 @@ TEST (UpdateCheck, TheProcessEndsAtOnceAndCleanlyWhileAChecksAnswerIsOnItsWay)
     }
 
     ASSERT_TRUE (WIFEXITED (status)) << "the probe crashed; status " << status;
+    EXPECT_NE (WEXITSTATUS (status), 3) << "the check still ran after the plug-in's exit handlers";
     EXPECT_EQ (WEXITSTATUS (status), 0) << "a sanitizer reported a fault at exit";
 
-    // The end of the process may wait for its checks no longer than their time-out of 3000 ms;
-    // the rest is slack for a loaded machine.
-    EXPECT_LT (exitTookMs, 3000 + 2000);
-    EXPECT_EQ (server.requests().size(), 1u) << "no further hop after the end began";
+    // Called off, the check ends within the second its HTTP client may sleep between looks at
+    // the connection (about 0.3 s measured); left to run, it would end only at its time-out,
+    // 3000 ms after it asked, which is about when the exit began. The end of the process never
+    // waits longer than that time-out either.
+    EXPECT_LT (exitTookMs, 2000) << "the end waited for the check instead of calling it off";
+    EXPECT_EQ (server.requests().size(), 1u);
 }
 
 TEST (UpdateCheck, NoConnectionLeavesTheFlagAlone)
@@ -323,6 +330,12 @@ TEST (UpdateCheck, TheBackgroundCheckOutlivesItsStarterAndFreesTheRecordWhenDone
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
     EXPECT_TRUE (watched.expired()) << "the thread let go of the record when it ended";
+
+    // Its hold on the plug-in's code went with the thread itself.
+    for (int i = 0; i < 500 && ModuleReference::threadsHolding() > 0; ++i)
+        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+
+    EXPECT_EQ (ModuleReference::threadsHolding(), 0);
 
     // Kept by the starter, the record carries the answer back.
     auto kept = flagHolding (false);
