@@ -24,19 +24,25 @@ TEST (QuickQuit, AHostThatQuitsRightAfterClosingThePlugInEndsNormallyWhateverThe
                                loopbackUpdatePort());
     ASSERT_TRUE (server.isListening());
 
-    // The editor stays open 100 ms; the answer comes from before the editor closes to well after
-    // the host has begun to quit, so the check's end falls on every step of the way out.
+    // The host quits once its check has asked; the answer comes from about then to well after
+    // the quit has begun, so that the check's end falls on every step of the way out.
     for (int delayMs = 0; delayMs <= 600; delayMs += 40)
     {
+        SCOPED_TRACE (testing::Message() << "answer after " << delayMs << " ms");
         answerDelayMs = delayMs;
-        const auto outcome = runToEnd ({ CASMIRA_QUICK_QUIT_HOST, CASMIRA_PLUGIN_BINARY, "100" });
-        EXPECT_TRUE (outcome.isClean()) << "answer after " << delayMs << " ms: " << outcome.describe();
+        const auto asked = server.requestCount();
+
+        ChildProcess host ({ CASMIRA_QUICK_QUIT_HOST, CASMIRA_PLUGIN_BINARY });
+        ASSERT_TRUE (host.isRunning());
+        EXPECT_TRUE (server.waitForRequests (asked + 1, 30000)) << "the editor's check never asked";
+        host.closeInput();
+
+        const auto outcome = host.waitForEnd();
+        EXPECT_TRUE (outcome.isClean()) << outcome.describe();
 
         // The next host asks a server that is done with this one, so it hears its own delay.
-        EXPECT_TRUE (server.waitForFinishedExchanges (server.requestCount(), 30000));
+        EXPECT_TRUE (server.waitForFinishedExchanges (asked + 1, 30000));
     }
-
-    EXPECT_EQ (server.requestCount(), 16u) << "one check per host";
 }
 
 } // namespace casmira::test

@@ -1,20 +1,13 @@
 // The update check against a loopback server: what it asks, and what each answer does to the flag.
+#include "ChildProcess.h"
 #include "LoopbackHttpServer.h"
 #include "editor/ModuleReference.h"
 #include "editor/UpdateCheck.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <chrono>
 #include <thread>
-
-extern char** environ;
 
 namespace casmira::test
 {
@@ -250,45 +243,19 @@ TEST (UpdateCheck, TheProcessEndsAtOnceAndCleanlyWhileAChecksAnswerIsOnItsWay)
     // that, status 3).
     LoopbackHttpServer server ([] (const LoopbackHttpServer::Request&) { return Reply { 202, {}, 60000 }; });
 
-    int toProbe[2];
-    ASSERT_EQ (::pipe2 (toProbe, O_CLOEXEC), 0);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init (&actions);
-    posix_spawn_file_actions_adddup2 (&actions, toProbe[0], STDIN_FILENO);
-
-    const auto root = server.root();
-    char* arguments[] = { const_cast<char*> (CASMIRA_EXIT_PROBE), const_cast<char*> (root.c_str()), nullptr };
-    pid_t probe = 0;
-    const auto spawned = ::posix_spawn (&probe, CASMIRA_EXIT_PROBE, &actions, nullptr, arguments, environ);
-    posix_spawn_file_actions_destroy (&actions);
-    ::close (toProbe[0]);
-    ASSERT_EQ (spawned, 0) << CASMIRA_EXIT_PROBE;
-
+    ChildProcess probe ({ CASMIRA_EXIT_PROBE, server.root() });
+    ASSERT_TRUE (probe.isRunning()) << CASMIRA_EXIT_PROBE;
     ASSERT_TRUE (server.waitForRequests (1, 10000));
 
     // Closing its input lets the probe return from main, the check still waiting.
     const auto exitStarted = std::chrono::steady_clock::now();
-    ::close (toProbe[1]);
-
-    int status = 0;
-    pid_t ended = 0;
-
-    for (int i = 0; i < 3000 && (ended = ::waitpid (probe, &status, WNOHANG)) == 0; ++i)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
-
+    probe.closeInput();
+    const auto outcome = probe.waitForEnd (30);
     const auto exitTookMs = std::chrono::duration_cast<std::chrono::milliseconds> (std::chrono::steady_clock::now() - exitStarted).count();
 
-    if (ended == 0)
-    {
-        ::kill (probe, SIGKILL);
-        ::waitpid (probe, &status, 0);
-        FAIL() << "the probe still had not ended after 30 s";
-    }
-
-    ASSERT_TRUE (WIFEXITED (status)) << "the probe crashed; status " << status;
-    EXPECT_NE (WEXITSTATUS (status), 3) << "the check still ran after the plug-in's exit handlers";
-    EXPECT_EQ (WEXITSTATUS (status), 0) << "a sanitizer reported a fault at exit";
+    ASSERT_TRUE (outcome.ended && ! outcome.signalled) << outcome.describe();
+    EXPECT_NE (outcome.status, 3) << "the check still ran after the plug-in's exit handlers";
+    EXPECT_EQ (outcome.status, 0) << "a sanitizer reported a fault at exit";
 
     // Called off, the check ends within the second its HTTP client may sleep between looks at
     // the connection (about 0.3 s measured); left to run, it would end only at its time-out,

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <string>
 #include <vector>
 
@@ -17,10 +19,35 @@ struct ChildOutcome
     std::string describe() const;
 };
 
-/** Starts the program with the arguments (the program's path first) and waits for its end.
-    One that runs past the deadline is killed and reported as not ended, so a hang never hangs
-    the test.
+//==============================================================================
+/**
+    A program run in a process of its own, its standard input a pipe from this object:
+    closing it is the test's way to tell the program to go on. A program still running
+    when this object goes is killed.
 */
-ChildOutcome runToEnd (const std::vector<std::string>& arguments, int deadlineSeconds = 60);
+class ChildProcess
+{
+public:
+    /** Starts the program; the arguments begin with the program's path. */
+    explicit ChildProcess (const std::vector<std::string>& arguments);
+    ~ChildProcess();
+
+    bool isRunning() const { return child > 0; }
+
+    /** Closes the program's standard input. */
+    void closeInput();
+
+    /** Waits for the program's end. One that runs past the deadline is killed and reported
+        as not ended, so a hang never hangs the test.
+    */
+    ChildOutcome waitForEnd (int deadlineSeconds = 60);
+
+private:
+    pid_t child = 0;
+    int input = -1;
+
+    ChildProcess (const ChildProcess&) = delete;
+    ChildProcess& operator= (const ChildProcess&) = delete;
+};
 
 } // namespace casmira::test
