@@ -45,6 +45,7 @@ target_sources(Casmira PRIVATE
     source/processor/ClampedParameters.cpp
     source/processor/PluginFactory.cpp
     source/processor/StateRecord.cpp
+    source/processor/TextSafety.cpp
     source/editor/AboutBox.cpp
     source/editor/CasmiraAudioProcessorEditor.cpp
     source/editor/CustomLookAndFeel.cpp

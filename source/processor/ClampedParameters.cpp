@@ -1,5 +1,7 @@
 #include "processor/ClampedParameters.h"
 
+#include "processor/TextSafety.h"
+
 #include <cmath>
 
 namespace casmira
@@ -34,6 +36,12 @@ namespace
     {
         return juce::jlimit (0.0f, 1.0f, value);
     }
+
+    /** The parameter's own value: reading some text as this changes nothing. */
+    float unchanged (const juce::AudioProcessorParameter& parameter)
+    {
+        return parameter.getValue();
+    }
 }
 
 void ClampedParameterBool::setValue (float newValue)
@@ -52,6 +60,34 @@ void ClampedParameterFloat::setValue (float newValue)
 
     this->*storedValueOf (FloatValue {}) = convertFrom0to1 (clampedToUnitRange (newValue));
     valueChanged (get());
+}
+
+float ClampedParameterBool::getValueForText (const juce::String& text) const
+{
+    if (! TextSafety::isWholeUtf8 (text) || ! TextSafety::isSafeIntegerText (text))
+        return unchanged (*this);
+
+    // The framework's own reading, which its class keeps private.
+    const auto lowerCase = text.toLowerCase();
+
+    for (const auto* on : { "on", "yes", "true" })
+        if (lowerCase == TRANS (on))
+            return 1.0f;
+
+    for (const auto* off : { "off", "no", "false" })
+        if (lowerCase == TRANS (off))
+            return 0.0f;
+
+    return text.getIntValue() != 0 ? 1.0f : 0.0f;
+}
+
+float ClampedParameterFloat::getValueForText (const juce::String& text) const
+{
+    if (! TextSafety::isWholeUtf8 (text) || ! TextSafety::isSafeNumberText (text))
+        return unchanged (*this);
+
+    // The framework's own reading, which its class keeps private.
+    return convertTo0to1 (text.getFloatValue());
 }
 
 } // namespace casmira

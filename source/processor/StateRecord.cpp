@@ -3,6 +3,7 @@
 
 #include "processor/CasmiraAudioProcessor.h"
 #include "processor/ParameterIds.h"
+#include "processor/TextSafety.h"
 
 #include <algorithm>
 #include <cmath>
@@ -175,47 +176,6 @@ namespace
                && hasSafeStructure (text, length);
     }
 
-    /** Whether juce::CharacterFunctions::readDoubleValue can read this text without overflowing
-        its integer exponent, which is the exponent's digits plus one for every mantissa digit
-        past the 17th: an exponent of more than a few digits (1e99999999999) is refused, and so is
-        a mantissa of a hundred million characters, which no value needs.
-    */
-    bool isSafeNumberText (const juce::String& text)
-    {
-        constexpr int mostMantissaCharacters = 100000000;
-        auto p = text.getCharPointer().findEndOfWhitespace();
-
-        if (*p == '-' || *p == '+')
-            ++p;
-
-        for (int mantissaCharacters = 0; p.isDigit() || *p == '.'; ++p)
-            if (++mantissaCharacters > mostMantissaCharacters)
-                return false;
-
-        if (*p != 'e' && *p != 'E')
-            return true;
-
-        ++p;
-
-        if (*p == '-' || *p == '+')
-            ++p;
-
-        while (*p == '0')
-            ++p;
-
-        int significantDigits = 0;
-
-        while (p.isDigit())
-        {
-            ++p;
-
-            if (++significantDigits > 6)
-                return false;
-        }
-
-        return true;
-    }
-
     /** Sets one parameter from its attribute, announcing it to the host whether it changed or not.
         A missing attribute re-applies the current value; so does text that reads as not-a-number
         or that juce::CharacterFunctions::readDoubleValue cannot read safely. What is handed over lies within 0..1, so the
@@ -230,7 +190,7 @@ namespace
         {
             const auto text = xml.getStringAttribute (attributeName);
 
-            if (isSafeNumberText (text))
+            if (TextSafety::isSafeNumberText (text))
                 value = text.getDoubleValue();
         }
 
