@@ -68,17 +68,16 @@ int main (int argc, char** argv)
     if (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()) != 1)
         return cannotStart;
 
-    plugin->idleEditorFor (300);
+    // The click counts only once the editor's window is there to take it.
+    if (! plugin->idleEditorUntil ([&host] { return host.holdsAWindowOnScreen(); }))
+        return cannotStart;
 
     FakePointer pointer { host.display, host.window };
     pointer.moveTo (167, 35);
     pointer.press();
     pointer.release();
 
-    for (int attempt = 0; attempt < 40 && ! host.anyWindowTitled (aboutBoxTitle); ++attempt)
-        plugin->idleEditorFor (50);
-
-    if (! host.anyWindowTitled (aboutBoxTitle))
+    if (! plugin->idleEditorUntil ([&host] { return host.anyWindowTitled (aboutBoxTitle); }))
         return noDialog;
 
     if (editorFirst)
