@@ -117,6 +117,8 @@ namespace
         bool endsWith (char kind) const { return ! events.empty() && events.back().kind == kind; }
     };
 
+    constexpr int thumbColumn = 207, trackTop = 62, trackHeight = 275;
+
     /** The row of the host's window at which the face shows the level slider's thumb, or -1
         while it shows none: the middle of the bright rows in the slider's dark track, with dark
         rows of the track above and below them. Only a tick moves the thumb to a level the host
@@ -124,12 +126,12 @@ namespace
     */
     int thumbRow (const HostWindow& host)
     {
-        constexpr int x = 207, top = 62, height = 275, longestThumb = 100;
+        constexpr int longestThumb = 100;
 
         // The track is near black and the face around it a dim grey; the thumb's metal is brighter.
         constexpr int thumbBrightness = 80;
 
-        const auto column = host.brightnessDown (x, top, height);
+        const auto column = host.brightnessDown (thumbColumn, trackTop, trackHeight);
         int first = -1, last = -1;
 
         for (int i = 0; i < (int) column.size(); ++i)
@@ -141,8 +143,20 @@ namespace
             }
         }
 
-        const auto inTheTrack = first > 0 && last < height - 1 && last - first < longestThumb;
-        return inTheTrack ? top + (first + last) / 2 : -1;
+        const auto inTheTrack = first > 0 && last < trackHeight - 1 && last - first < longestThumb;
+        return inTheTrack ? trackTop + (first + last) / 2 : -1;
+    }
+
+    /** Where the thumb is seen, and the slider's column as read, for a failure's message. */
+    std::string thumbSeen (const HostWindow& host)
+    {
+        std::string column;
+
+        for (const auto brightness : host.brightnessDown (thumbColumn, trackTop, trackHeight))
+            column += " " + std::to_string (brightness);
+
+        return "the thumb is seen at row " + std::to_string (thumbRow (host)) + "; from row " + std::to_string (trackTop)
+               + " down the slider's column reads" + (column.empty() ? " nothing: no window on screen" : column);
     }
 }
 
@@ -158,10 +172,12 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
 
     // On screen, and ticked: the thumb stands at the level, 0.5, in the middle of its track
-    // rather than at the bottom, where it is drawn until the first tick.
-    constexpr int middleRow = 199;
-    ASSERT_TRUE (plugin->idleEditorUntil ([&] { return std::abs (thumbRow (host) - middleRow) <= 8; }))
-        << "the thumb is seen at row " << thumbRow (host);
+    // rather than at the bottom, where it is drawn until the first tick. The middle of its bright
+    // rows is then on row 198; a tenth of the range further up is some ten rows away.
+    constexpr int middleRow = 198;
+    const auto thumbInTheMiddle = [&] { return std::abs (thumbRow (host) - middleRow) <= 2; };
+    ASSERT_TRUE (plugin->idleEditorUntil (thumbInTheMiddle))
+        << thumbSeen (host);
 
     using Event = HostRecorder::Event;
     FakePointer pointer { host.display, host.window };
@@ -210,13 +226,14 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     EXPECT_FLOAT_EQ (plugin->getParameter (1), 0.5f);
 
     // Automation from the host reaches the controls at the next tick, and nothing comes back:
-    // once the thumb is seen to rise, that tick has run.
+    // once the thumb, drawn back in the middle, is seen to rise, that tick has run.
+    ASSERT_TRUE (plugin->idleEditorUntil (thumbInTheMiddle)) << thumbSeen (host);
     record.events.clear();
     plugin->setParameter (0, 1.0f);
     plugin->setParameter (1, 0.75f);
     plugin->setParameter (2, 1.0f);
     ASSERT_TRUE (plugin->idleEditorUntil ([&] { return thumbRow (host) >= 0 && thumbRow (host) < middleRow - 10; }))
-        << "the thumb is seen at row " << thumbRow (host);
+        << thumbSeen (host);
     plugin->idleEditorFor (100);
     EXPECT_TRUE (record.events.empty());
 
