@@ -68,9 +68,13 @@ int main (int argc, char** argv)
     if (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()) != 1)
         return cannotStart;
 
-    // The click counts only once the editor's window is there to take it.
+    // The click counts only once the editor's window is there to take it. The editor then runs
+    // a while first, as it does before any user clicks: ending the plug-in right after it has
+    // opened is another case than this one.
     if (! plugin->idleEditorUntil ([&host] { return host.holdsAWindowOnScreen(); }))
         return cannotStart;
+
+    plugin->idleEditorFor (300);
 
     FakePointer pointer { host.display, host.window };
     pointer.moveTo (167, 35);
