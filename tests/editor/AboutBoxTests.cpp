@@ -12,11 +12,10 @@ namespace
 
     juce::String utf8 (const char* text) { return juce::String (juce::CharPointer_UTF8 (text)); }
 
-    /** The one alert window up, waiting for its message to be handled first. */
+    /** The one alert window up, once one has come; null when none came or more than one did. */
     juce::AlertWindow* theAlert()
     {
-        pumpMessages (50);
-        const auto alerts = alertWindowsOnDesktop();
+        const auto alerts = awaitAlertWindows();
         return alerts.size() == 1 ? alerts.front() : nullptr;
     }
 
@@ -33,18 +32,21 @@ namespace
 
     void press (juce::AlertWindow& alert, const juce::String& buttonText)
     {
-        for (auto* child : alert.getChildren())
-            if (auto* button = dynamic_cast<juce::TextButton*> (child))
-                if (button->getButtonText() == buttonText)
-                    button->triggerClick();
-
-        pumpMessages (50);
+        EXPECT_TRUE (answerAlert (alert, [&buttonText] (juce::AlertWindow& window) {
+            for (auto* child : window.getChildren())
+                if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                    if (button->getButtonText() == buttonText)
+                        button->triggerClick();
+        })) << "\""
+            << buttonText << "\" left its window standing";
     }
 
-    void pressEscape (juce::AlertWindow& alert)
+    void pressKey (juce::AlertWindow& alert, int keyCode)
     {
-        static_cast<juce::Component&> (alert).keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-        pumpMessages (50);
+        EXPECT_TRUE (answerAlert (alert, [keyCode] (juce::AlertWindow& window) {
+            static_cast<juce::Component&> (window).keyPressed (juce::KeyPress (keyCode));
+        })) << "key "
+            << keyCode << " left its window standing";
     }
 
     struct BrowserRecorder
@@ -157,10 +159,7 @@ protected:
 
     void TearDown() override
     {
-        dismissAlertWindows();
-
-        pumpMessages (100);
-        EXPECT_TRUE (alertWindowsOnDesktop().empty());
+        EXPECT_TRUE (dismissAlertWindows());
     }
 
     /** Closes the about box the way a user does, and checks that nothing follows it. */
@@ -213,7 +212,7 @@ TEST_F (AboutBoxDialogs, DecliningOrEscapingThePromptOpensNothingButStillShowsTh
         ASSERT_NE (prompt, nullptr);
 
         if (escape)
-            pressEscape (*prompt);
+            pressKey (*prompt, juce::KeyPress::escapeKey);
         else
             press (*prompt, "No, check later");
 
@@ -230,8 +229,7 @@ TEST_F (AboutBoxDialogs, EscapeAndReturnCloseTheAboutBoxToo)
         AboutBox::show (false, "en-US", browser.launcher());
         auto* about = theAlert();
         ASSERT_NE (about, nullptr);
-        static_cast<juce::Component*> (about)->keyPressed (juce::KeyPress (key));
-        pumpMessages (50);
+        pressKey (*about, key);
         EXPECT_TRUE (alertWindowsOnDesktop().empty());
     }
 }
@@ -239,15 +237,16 @@ TEST_F (AboutBoxDialogs, EscapeAndReturnCloseTheAboutBoxToo)
 TEST_F (AboutBoxDialogs, TheTitleBarsCloseButtonClosesEachWindowLikeEscape)
 {
     AboutBox::show (true, "en-US", browser.launcher());
+    const auto closeFromTitleBar = [] (juce::AlertWindow& window) { static_cast<juce::Component&> (window).userTriedToCloseWindow(); };
+
     auto* prompt = theAlert();
     ASSERT_NE (prompt, nullptr);
-    static_cast<juce::Component*> (prompt)->userTriedToCloseWindow();
+    EXPECT_TRUE (answerAlert (*prompt, closeFromTitleBar));
 
     auto* about = theAlert();
     ASSERT_NE (about, nullptr);
     EXPECT_EQ (about->getName(), "About Casmira");
-    static_cast<juce::Component*> (about)->userTriedToCloseWindow();
-    pumpMessages (50);
+    EXPECT_TRUE (answerAlert (*about, closeFromTitleBar));
 
     EXPECT_TRUE (alertWindowsOnDesktop().empty());
     EXPECT_TRUE (browser.opened.isEmpty());

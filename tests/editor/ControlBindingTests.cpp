@@ -29,6 +29,8 @@ namespace
             face.editor->addToDesktop (0);
             face.editor->setVisible (true);
             face.processor->addListener (&host);
+
+            // The slider takes its level only at a tick.
             tick();
         }
 
@@ -41,13 +43,11 @@ namespace
             pumpMessages (20);
         }
 
-        /** Long enough for at least one timer tick. */
-        static void tick() { pumpMessages (120); }
+        /** One tick of the editor, run now rather than waited for. */
+        void tick() { face.tick(); }
 
         /** What the host does when it automates: the value changes, nobody is told. */
         void hostSets (int index, float value) { face.processor->getParameters()[index]->setValue (value); }
-
-        juce::Timer& timer() { return *dynamic_cast<juce::Timer*> (face.editor.get()); }
 
         EditorOnProcessor face;
         HostRecorder host;
@@ -84,7 +84,7 @@ TEST_F (ControlBinding, AClickOnAStateTheParameterAlreadyHasSendsOnlyTheGesture)
 {
     // The host switches processing off between two ticks; the toggle still shows on, so the
     // click chooses off, which the parameter already is.
-    timer().stopTimer();
+    face.timer().stopTimer();
     hostSets (enableIndex, 0.0f);
 
     Mouse m { *face.editor };
@@ -138,7 +138,7 @@ TEST_F (ControlBinding, ASliderDragSendsEveryStepOnTheGridBetweenBeginAndEnd)
         m.moveTo (sliderCentre.translated (0.0f, (float) -dy));
 
     m.release (sliderCentre.translated (0.0f, -50.0f));
-    pumpMessages (20);
+    dispatchPendingMessages();
 
     ASSERT_GE (host.events.size(), 3u);
     EXPECT_EQ (host.events.front(), (Event { 'b', levelIndex, 0.0f }));
@@ -179,10 +179,11 @@ TEST_F (ControlBinding, ADoubleClickReturnsTheSliderToTheMiddleAndTellsTheHost)
 
 TEST_F (ControlBinding, HostChangesReachTheControlsWithinATickAndNothingGoesBack)
 {
+    // One tick brings all three; the timer gives one every 50 ms (EditorConstruction tests).
     hostSets (levelIndex, 0.75f);
     hostSets (enableIndex, 0.0f);
     hostSets (vocalIndex, 1.0f);
-    pumpMessages (70);
+    tick();
 
     EXPECT_DOUBLE_EQ (face.levelSlider()->getValue(), 0.75);
     EXPECT_FALSE (face.enableButton()->getToggleState());
@@ -197,6 +198,8 @@ TEST_F (ControlBinding, HostChangesReachTheControlsWithinATickAndNothingGoesBack
         EXPECT_EQ (face.enableButton()->getToggleState(), on) << value;
     }
 
+    // The timer's own ticks have come too, and still nothing has gone to the host.
+    ASSERT_TRUE (face.awaitTimerTick());
     EXPECT_TRUE (host.events.empty());
 }
 
@@ -208,11 +211,12 @@ TEST_F (ControlBinding, AWindowNotShowingFollowsTheParametersButIsNotRedrawn)
     EXPECT_GE (counter.wholeRepaints, 1) << "a showing editor is redrawn at every tick";
 
     face.editor->setVisible (false);
-    pumpMessages (20);
+    dispatchPendingMessages();
     counter.wholeRepaints = 0;
 
+    // The editor's own timer, not one tick run by hand: nothing it sets off may redraw either.
     hostSets (levelIndex, 0.25f);
-    tick();
+    ASSERT_TRUE (face.awaitTimerTick()) << "the level reaches the hidden slider";
 
     EXPECT_DOUBLE_EQ (face.levelSlider()->getValue(), 0.25);
     EXPECT_EQ (counter.wholeRepaints, 0);
@@ -230,32 +234,6 @@ namespace
             addParameter (new juce::AudioParameterBool ("dbTwin", "Twin", false));
         }
     };
-
-    int numAlertWindows()
-    {
-        auto& desktop = juce::Desktop::getInstance();
-        int count = 0;
-
-        for (int i = 0; i < desktop.getNumComponents(); ++i)
-            count += dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)) != nullptr ? 1 : 0;
-
-        return count;
-    }
-
-    /** Waits for the one warning box the construction raises, then closes it. */
-    void dismissTheWarningBox()
-    {
-        for (int i = 0; i < 100 && numAlertWindows() == 0; ++i)
-            pumpMessages (10);
-
-        auto& desktop = juce::Desktop::getInstance();
-
-        for (int i = desktop.getNumComponents(); --i >= 0;)
-            if (auto* alert = dynamic_cast<juce::AlertWindow*> (desktop.getComponent (i)))
-                alert->exitModalState (0);
-
-        pumpMessages (100);
-    }
 }
 
 TEST_F (ControlBinding, OnlyTheFirstParameterNamedLikeAControlCounts)
@@ -263,8 +241,8 @@ TEST_F (ControlBinding, OnlyTheFirstParameterNamedLikeAControlCounts)
     TearDown();
     face.processor = std::make_unique<ProcessorWithTwins>();
     SetUp();
-    dismissTheWarningBox(); // for the unexpected switch "dbTwin"
-    ASSERT_EQ (numAlertWindows(), 0);
+    ASSERT_EQ (awaitAlertWindows().size(), 1u) << "the warning for the unexpected switch \"dbTwin\"";
+    ASSERT_TRUE (dismissAlertWindows());
     host.events.clear();
 
     // Named after a switch whose first namesake is a whole number: nothing reaches any parameter.
@@ -276,7 +254,7 @@ TEST_F (ControlBinding, OnlyTheFirstParameterNamedLikeAControlCounts)
     m.press (sliderCentre);
     m.moveTo (sliderCentre.translated (0.0f, -40.0f));
     m.release (sliderCentre.translated (0.0f, -40.0f));
-    pumpMessages (20);
+    dispatchPendingMessages();
 
     EXPECT_TRUE (host.events.empty()) << host.events.size() << " events, first " << host.events.front();
     EXPECT_FALSE (face.processor->getParameters()[4]->getValue() >= 0.5f);

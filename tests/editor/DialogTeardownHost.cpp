@@ -68,6 +68,12 @@ int main (int argc, char** argv)
     if (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()) != 1)
         return cannotStart;
 
+    // The click counts only once the editor's window is there to take it. The editor then runs
+    // a while first, as it does before any user clicks: ending the plug-in right after it has
+    // opened is another case than this one.
+    if (! plugin->idleEditorUntil ([&host] { return host.holdsAWindowOnScreen(); }))
+        return cannotStart;
+
     plugin->idleEditorFor (300);
 
     FakePointer pointer { host.display, host.window };
@@ -75,10 +81,7 @@ int main (int argc, char** argv)
     pointer.press();
     pointer.release();
 
-    for (int attempt = 0; attempt < 40 && ! host.anyWindowTitled (aboutBoxTitle); ++attempt)
-        plugin->idleEditorFor (50);
-
-    if (! host.anyWindowTitled (aboutBoxTitle))
+    if (! plugin->idleEditorUntil ([&host] { return host.anyWindowTitled (aboutBoxTitle); }))
         return noDialog;
 
     if (editorFirst)

@@ -66,7 +66,7 @@ struct Mouse
         send (at, {});
         press (at);
         release (at);
-        pumpMessages (20);
+        dispatchPendingMessages();
     }
 
     void send (juce::Point<float> at, juce::ModifierKeys modifiers)

@@ -5,6 +5,7 @@
 #include <juce_gui_basics/juce_gui_basics.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -16,15 +17,24 @@ bool dispatchNextMessageOnSystemQueue (bool returnIfNoPendingMessages);
 
 namespace casmira::test
 {
-/** Dispatches every pending message, then goes on dispatching for about the given time. */
+/** Dispatches every message already pending, and those they post in turn. */
+inline void dispatchPendingMessages()
+{
+    while (juce::dispatchNextMessageOnSystemQueue (true))
+    {}
+}
+
+/** Dispatches every pending message, then goes on dispatching for about the given time. Only
+    for letting things settle, or for showing that something does not happen once whatever
+    would have caused it has been seen to run: an outcome is waited for with pumpUntil().
+*/
 inline void pumpMessages (int milliseconds)
 {
     const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) milliseconds;
 
     for (;;)
     {
-        while (juce::dispatchNextMessageOnSystemQueue (true))
-        {}
+        dispatchPendingMessages();
 
         if (juce::Time::getMillisecondCounter() >= end)
             break;
@@ -33,7 +43,36 @@ inline void pumpMessages (int milliseconds)
     }
 }
 
+/** How long a test waits for an outcome before it calls it missing. Outcomes come within
+    milliseconds on an idle machine; this is for a shared and busy one, never a pace to rely on.
+*/
+constexpr int outcomeDeadlineMs = 10000;
+
+/** Dispatches messages until the condition holds, or the deadline has passed; tells which. */
+inline bool pumpUntil (const std::function<bool()>& condition, int deadlineMs = outcomeDeadlineMs)
+{
+    const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) deadlineMs;
+
+    for (;;)
+    {
+        dispatchPendingMessages();
+
+        if (condition())
+            return true;
+
+        if (juce::Time::getMillisecondCounter() >= end)
+            return false;
+
+        juce::Thread::sleep (1);
+    }
+}
+
 /** True when an X display can be used; the framework's desktop windows need one. */
+inline bool haveDisplay()
+{
+    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+}
+
 /** The alert windows currently on the desktop. */
 inline std::vector<juce::AlertWindow*> alertWindowsOnDesktop()
 {
@@ -47,16 +86,32 @@ inline std::vector<juce::AlertWindow*> alertWindowsOnDesktop()
     return found;
 }
 
-/** Closes every alert window on the desktop as Escape would, modal or not. */
-inline void dismissAlertWindows()
+/** Waits until some alert window stands on the desktop, then gives every one that does. */
+inline std::vector<juce::AlertWindow*> awaitAlertWindows()
+{
+    pumpUntil ([] { return ! alertWindowsOnDesktop().empty(); });
+    return alertWindowsOnDesktop();
+}
+
+/** Answers an alert window, then waits until it is gone: answered windows are deleted from
+    the message loop, and whatever the answer posts has run by then. Tells whether it went.
+*/
+inline bool answerAlert (juce::AlertWindow& alert, const std::function<void (juce::AlertWindow&)>& answer)
+{
+    const juce::Component::SafePointer<juce::Component> window (&alert);
+    answer (alert);
+    return pumpUntil ([&window] { return window == nullptr; });
+}
+
+/** Closes every alert window on the desktop as Escape would, modal or not, and waits until
+    all are gone; tells whether they went.
+*/
+inline bool dismissAlertWindows()
 {
     for (auto* alert : alertWindowsOnDesktop())
         static_cast<juce::Component*> (alert)->keyPressed (juce::KeyPress (juce::KeyPress::escapeKey));
-}
 
-inline bool haveDisplay()
-{
-    return juce::SystemStats::getEnvironmentVariable ("DISPLAY", {}).isNotEmpty();
+    return pumpUntil ([] { return alertWindowsOnDesktop().empty(); });
 }
 
 //==============================================================================
@@ -68,6 +123,23 @@ struct EditorOnProcessor
 
     void open() { editor.reset (processor->createEditor()); }
     void close() { editor.reset(); }
+
+    juce::Timer& timer() const { return dynamic_cast<juce::Timer&> (*editor); }
+
+    /** Runs one tick of the editor now, as its timer does every 50 ms. */
+    void tick() const { timer().timerCallback(); }
+
+    /** Waits until the editor's own timer has ticked: a value put on the level slider behind
+        the editor's back is set back to the parameter's. The slider tells no one of either.
+    */
+    bool awaitTimerTick() const
+    {
+        auto* slider = levelSlider();
+        const auto level = (double) processor->levelParameter->get();
+        slider->setValue (level < 0.5 ? 1.0 : 0.0, juce::dontSendNotification);
+
+        return pumpUntil ([slider, level] { return std::abs (slider->getValue() - level) < 1.0e-4; });
+    }
 
     /** The face as the framework paints it, controls included. */
     juce::Image snapshot() const { return editor->createComponentSnapshot (editor->getLocalBounds()); }

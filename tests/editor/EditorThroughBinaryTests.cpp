@@ -112,7 +112,52 @@ namespace
                 return RawVstPlugin::defaultAnswer (opcode);
             };
         }
+
+        /** Whether the last event heard so far is of this kind, as a gesture's end is. */
+        bool endsWith (char kind) const { return ! events.empty() && events.back().kind == kind; }
     };
+
+    constexpr int thumbColumn = 207, trackTop = 62, trackHeight = 275;
+
+    /** The row of the host's window at which the face shows the level slider's thumb, or -1
+        while it shows none: the middle of the bright rows in the slider's dark track, with dark
+        rows of the track above and below them. Only a tick moves the thumb to a level the host
+        has set.
+    */
+    int thumbRow (const HostWindow& host)
+    {
+        constexpr int longestThumb = 100;
+
+        // The track is near black and the face around it a dim grey; the thumb's metal is brighter.
+        constexpr int thumbBrightness = 80;
+
+        const auto column = host.brightnessDown (thumbColumn, trackTop, trackHeight);
+        int first = -1, last = -1;
+
+        for (int i = 0; i < (int) column.size(); ++i)
+        {
+            if (column[(size_t) i] >= thumbBrightness)
+            {
+                first = first < 0 ? i : first;
+                last = i;
+            }
+        }
+
+        const auto inTheTrack = first > 0 && last < trackHeight - 1 && last - first < longestThumb;
+        return inTheTrack ? trackTop + (first + last) / 2 : -1;
+    }
+
+    /** Where the thumb is seen, and the slider's column as read, for a failure's message. */
+    std::string thumbSeen (const HostWindow& host)
+    {
+        std::string column;
+
+        for (const auto brightness : host.brightnessDown (thumbColumn, trackTop, trackHeight))
+            column += " " + std::to_string (brightness);
+
+        return "the thumb is seen at row " + std::to_string (thumbRow (host)) + "; from row " + std::to_string (trackTop)
+               + " down the slider's column reads" + (column.empty() ? " nothing: no window on screen" : column);
+    }
 }
 
 TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnChanges)
@@ -125,7 +170,14 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     ASSERT_NE (plugin, nullptr);
     plugin->dispatch (Vst2::effOpen);
     ASSERT_EQ (plugin->dispatch (Vst2::effEditOpen, 0, 0, host.handle()), 1);
-    plugin->idleEditorFor (300);
+
+    // On screen, and ticked: the thumb stands at the level, 0.5, in the middle of its track
+    // rather than at the bottom, where it is drawn until the first tick. The middle of its bright
+    // rows is then on row 198; a tenth of the range further up is some ten rows away.
+    constexpr int middleRow = 198;
+    const auto thumbInTheMiddle = [&] { return std::abs (thumbRow (host) - middleRow) <= 2; };
+    ASSERT_TRUE (plugin->idleEditorUntil (thumbInTheMiddle))
+        << thumbSeen (host);
 
     using Event = HostRecorder::Event;
     FakePointer pointer { host.display, host.window };
@@ -134,7 +186,7 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     pointer.moveTo (34, 34);
     pointer.press();
     pointer.release();
-    plugin->idleEditorFor (200);
+    ASSERT_TRUE (plugin->idleEditorUntil ([&] { return record.endsWith ('e'); }));
     EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 0, 0.0f }, { 'v', 0, 0.0f }, { 'e', 0, 0.0f } }));
     EXPECT_EQ (plugin->getParameter (0), 0.0f);
 
@@ -151,7 +203,7 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     }
 
     pointer.release();
-    plugin->idleEditorFor (200);
+    ASSERT_TRUE (plugin->idleEditorUntil ([&] { return record.endsWith ('e'); }));
 
     ASSERT_GE (record.events.size(), 3u);
     EXPECT_EQ (record.events.front(), (Event { 'b', 1, 0.0f }));
@@ -169,23 +221,27 @@ TEST_F (EditorThroughBinary, TheHostHearsEachControlGestureAndNothingOfItsOwnCha
     pointer.release();
     pointer.press();
     pointer.release();
-    plugin->idleEditorFor (300);
+    ASSERT_TRUE (plugin->idleEditorUntil ([&] { return record.events.size() >= 7 && record.endsWith ('e'); }));
     EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 1, 0.0f }, { 'e', 1, 0.0f }, { 'b', 1, 0.0f }, { 'e', 1, 0.0f }, { 'b', 1, 0.0f }, { 'v', 1, 0.5f }, { 'e', 1, 0.0f } }));
     EXPECT_FLOAT_EQ (plugin->getParameter (1), 0.5f);
 
-    // Automation from the host reaches the controls at the next tick, and nothing comes back.
+    // Automation from the host reaches the controls at the next tick, and nothing comes back:
+    // once the thumb, drawn back in the middle, is seen to rise, that tick has run.
+    ASSERT_TRUE (plugin->idleEditorUntil (thumbInTheMiddle)) << thumbSeen (host);
     record.events.clear();
     plugin->setParameter (0, 1.0f);
     plugin->setParameter (1, 0.75f);
     plugin->setParameter (2, 1.0f);
-    plugin->idleEditorFor (200);
+    ASSERT_TRUE (plugin->idleEditorUntil ([&] { return thumbRow (host) >= 0 && thumbRow (host) < middleRow - 10; }))
+        << thumbSeen (host);
+    plugin->idleEditorFor (100);
     EXPECT_TRUE (record.events.empty());
 
     // The enable switch now shows on, so the next click turns it off again.
     pointer.moveTo (34, 34);
     pointer.press();
     pointer.release();
-    plugin->idleEditorFor (200);
+    ASSERT_TRUE (plugin->idleEditorUntil ([&] { return record.endsWith ('e'); }));
     EXPECT_EQ (record.events, (std::vector<Event> { { 'b', 0, 0.0f }, { 'v', 0, 0.0f }, { 'e', 0, 0.0f } }));
 
     plugin->dispatch (Vst2::effEditClose);

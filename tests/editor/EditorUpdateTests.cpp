@@ -2,6 +2,7 @@
 // test at a time may own that port, so ctest runs these alone.
 #include "EditorDriving.h"
 #include "LoopbackHttpServer.h"
+#include "editor/UpdateCheck.h"
 
 namespace casmira::test
 {
@@ -13,7 +14,9 @@ namespace
     const juce::Point<float> logoCentre { 150.0f, 40.0f };
     const juce::Point<float> badgeCentre { 238.0f, 18.0f };
 
-    /** Presses the alert's button with this return value: 1 and 2 on the prompt, 1 on the about box. */
+    /** Presses the alert's button with this return value: 1 and 2 on the prompt, 1 on the about
+        box; then waits until the alert is gone.
+    */
     void pressButton (juce::AlertWindow& alert, int index)
     {
         std::vector<juce::Button*> buttons;
@@ -23,8 +26,26 @@ namespace
                 buttons.push_back (button);
 
         ASSERT_LT ((size_t) index, buttons.size());
-        buttons[(size_t) index]->triggerClick();
-        pumpMessages (60);
+        EXPECT_TRUE (answerAlert (alert, [&] (juce::AlertWindow&) { buttons[(size_t) index]->triggerClick(); }))
+            << "the alert stayed after its button " << index;
+    }
+
+    /** Waits, without running the message loop, until every update check of this process has
+        stored its answer and ended: no tick of any editor can run meanwhile.
+    */
+    bool updateChecksHaveEnded()
+    {
+        const auto end = juce::Time::getMillisecondCounter() + (juce::uint32) outcomeDeadlineMs;
+
+        while (UpdateCheck::checksInFlight() > 0)
+        {
+            if (juce::Time::getMillisecondCounter() >= end)
+                return false;
+
+            juce::Thread::sleep (1);
+        }
+
+        return true;
     }
 
     class EditorUpdate : public ::testing::Test
@@ -42,10 +63,7 @@ namespace
         void TearDown() override
         {
             face.close();
-
-            dismissAlertWindows();
-
-            pumpMessages (100);
+            EXPECT_TRUE (dismissAlertWindows());
         }
 
         void openOnDesktop()
@@ -63,13 +81,15 @@ namespace
             return server;
         }
 
-        /** Opens the editor on the desktop once its update check has been answered with 202. */
-        std::unique_ptr<LoopbackHttpServer> openWithAnUpdateFlagged()
+        /** Opens the editor on the desktop and waits until its update check has stored the
+            server's answer. The editor has not ticked since it opened.
+        */
+        std::unique_ptr<LoopbackHttpServer> openOnceAnswered (int status)
         {
-            auto server = serverAnswering (202);
+            auto server = serverAnswering (status);
             openOnDesktop();
-            EXPECT_TRUE (server->waitForFinishedExchanges (1, 5000));
-            pumpMessages (120);
+            EXPECT_TRUE (server->waitForFinishedExchanges (1, outcomeDeadlineMs));
+            EXPECT_TRUE (updateChecksHaveEnded()) << "the update check never ended";
             return server;
         }
 
@@ -80,25 +100,24 @@ namespace
 //==============================================================================
 TEST_F (EditorUpdate, A202ShowsTheBadgeAndEitherButtonPromptsBeforeTheAboutBox)
 {
-    auto server = serverAnswering (202);
-    openOnDesktop();
-    ASSERT_TRUE (server->waitForFinishedExchanges (1, 5000));
-    pumpMessages (120);
+    const auto server = openOnceAnswered (202);
 
+    // The first tick after the answer shows the badge; the timer ticks every 50 ms.
+    ASSERT_FALSE (face.notificationButton()->isVisible());
+    face.tick();
     EXPECT_TRUE (face.notificationButton()->isVisible());
 
     for (const auto where : { badgeCentre, logoCentre })
     {
         Mouse { *face.editor }.click (where);
-        pumpMessages (50);
 
-        auto alerts = alertWindowsOnDesktop();
+        auto alerts = awaitAlertWindows();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::WarningIcon) << "the prompt comes first";
 
         pressButton (*alerts.front(), 1); // "no": nothing opens
 
-        alerts = alertWindowsOnDesktop();
+        alerts = awaitAlertWindows();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon);
         pressButton (*alerts.front(), 0);
@@ -132,25 +151,25 @@ TEST_F (EditorUpdate, AcceptingThePromptOpensTheMakersSiteInTheSystemsBrowserThe
 
     const ScopedSearchPathFirst browserFirst (folder.getFile());
 
-    const auto server = openWithAnUpdateFlagged();
+    const auto server = openOnceAnswered (202);
     Mouse { *face.editor }.click (logoCentre);
-    pumpMessages (50);
-    auto alerts = alertWindowsOnDesktop();
+    auto alerts = awaitAlertWindows();
     ASSERT_EQ (alerts.size(), 1u);
     ASSERT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     EXPECT_FALSE (opened.exists()) << "nothing opens before the answer";
 
-    for (auto* child : alerts.front()->getChildren())
-        if (auto* button = dynamic_cast<juce::TextButton*> (child))
-            if (button->getButtonText() == "Yes, open the webpage")
-                button->triggerClick();
+    EXPECT_TRUE (answerAlert (*alerts.front(), [] (juce::AlertWindow& prompt) {
+        for (auto* child : prompt.getChildren())
+            if (auto* button = dynamic_cast<juce::TextButton*> (child))
+                if (button->getButtonText() == "Yes, open the webpage")
+                    button->triggerClick();
+    }));
 
-    for (int i = 0; i < 100 && ! opened.exists(); ++i)
-        pumpMessages (20);
-
+    // The browser is a process of its own: its line is complete once it ends with the newline.
+    EXPECT_TRUE (pumpUntil ([&opened] { return opened.loadFileAsString().endsWithChar ('\n'); }));
     EXPECT_EQ (opened.loadFileAsString(), "https://www.pellarine.example/\n");
 
-    alerts = alertWindowsOnDesktop();
+    alerts = awaitAlertWindows();
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon) << "then the about box";
     pressButton (*alerts.front(), 0);
@@ -162,16 +181,12 @@ TEST_F (EditorUpdate, OtherAnswersLeaveTheBadgeHiddenAndTheAboutBoxComesAlone)
     for (const int status : { 200, 404, 500 })
     {
         SCOPED_TRACE (status);
-        auto server = serverAnswering (status);
-        openOnDesktop();
-        ASSERT_TRUE (server->waitForFinishedExchanges (1, 5000));
-        pumpMessages (120);
-
+        const auto server = openOnceAnswered (status);
+        face.tick();
         EXPECT_FALSE (face.notificationButton()->isVisible());
 
         Mouse { *face.editor }.click (logoCentre);
-        pumpMessages (50);
-        auto alerts = alertWindowsOnDesktop();
+        auto alerts = awaitAlertWindows();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon);
         pressButton (*alerts.front(), 0);
@@ -182,16 +197,15 @@ TEST_F (EditorUpdate, OtherAnswersLeaveTheBadgeHiddenAndTheAboutBoxComesAlone)
 
 TEST_F (EditorUpdate, AWindowNotShowingKeepsItsBadgeUntilItShowsAgain)
 {
-    auto server = serverAnswering (202);
-    openOnDesktop();
+    const auto server = openOnceAnswered (202);
     face.editor->setVisible (false);
 
-    ASSERT_TRUE (server->waitForFinishedExchanges (1, 5000));
-    pumpMessages (150);
+    // The editor's own timer, in both states.
+    ASSERT_TRUE (face.awaitTimerTick());
     EXPECT_FALSE (face.notificationButton()->isVisible());
 
     face.editor->setVisible (true);
-    pumpMessages (120);
+    ASSERT_TRUE (face.awaitTimerTick());
     EXPECT_TRUE (face.notificationButton()->isVisible());
 }
 
@@ -202,7 +216,7 @@ TEST_F (EditorUpdate, EveryOpeningAsksOnceAndClosingBeforeTheAnswerIsHarmless)
     for (int opening = 1; opening <= 3; ++opening)
     {
         face.open();
-        ASSERT_TRUE (server->waitForRequests ((size_t) opening, 5000));
+        ASSERT_TRUE (server->waitForRequests ((size_t) opening, outcomeDeadlineMs));
         face.close();
         pumpMessages (10);
     }
@@ -216,9 +230,11 @@ TEST_F (EditorUpdate, EveryOpeningAsksOnceAndClosingBeforeTheAnswerIsHarmless)
 
 TEST_F (EditorUpdate, ClosingTheEditorUnderAnOpenDialogLetsTheDialogsRunOn)
 {
-    const auto server = openWithAnUpdateFlagged();
+    const auto server = openOnceAnswered (202);
     Mouse { *face.editor }.click (logoCentre);
-    pumpMessages (50);
+    ASSERT_EQ (awaitAlertWindows().size(), 1u);
+
+    // Whatever closing the editor sets off has time to run; the prompt must still stand.
     face.close();
     pumpMessages (150);
 
@@ -227,7 +243,7 @@ TEST_F (EditorUpdate, ClosingTheEditorUnderAnOpenDialogLetsTheDialogsRunOn)
     EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::WarningIcon);
     pressButton (*alerts.front(), 1);
 
-    alerts = alertWindowsOnDesktop();
+    alerts = awaitAlertWindows();
     ASSERT_EQ (alerts.size(), 1u);
     EXPECT_EQ (alerts.front()->getAlertType(), juce::MessageBoxIconType::NoIcon);
     pressButton (*alerts.front(), 0);

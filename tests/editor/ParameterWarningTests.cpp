@@ -42,11 +42,7 @@ namespace
 
         void TearDown() override
         {
-            for (auto* alert : alertWindowsOnDesktop())
-                alert->exitModalState (0);
-
-            pumpMessages (100);
-            EXPECT_TRUE (alertWindowsOnDesktop().empty());
+            EXPECT_TRUE (dismissAlertWindows());
             juce::LookAndFeel::setDefaultLookAndFeel (nullptr);
         }
 
@@ -88,7 +84,7 @@ TEST_F (ParameterWarnings, AnUnexpectedOnOffOrContinuousParameterRaisesABoxAndGe
             face.processor->addParameter (new juce::AudioParameterFloat (c.id, c.name, 0.0f, 1.0f, 0.5f));
 
         face.open();
-        pumpMessages (50);
+        const auto alerts = awaitAlertWindows();
 
         // The box does not hold up the editor: it is built in full.
         EXPECT_EQ (face.editor->getNumChildComponents(), 5);
@@ -101,7 +97,6 @@ TEST_F (ParameterWarnings, AnUnexpectedOnOffOrContinuousParameterRaisesABoxAndGe
         EXPECT_EQ (recorder.alerts[0].numButtons, 1);
         EXPECT_EQ (recorder.alerts[0].button, "OK");
 
-        const auto alerts = alertWindowsOnDesktop();
         ASSERT_EQ (alerts.size(), 1u);
         EXPECT_EQ (alerts[0]->getName(), "ParamError");
         EXPECT_TRUE (alerts[0]->isCurrentlyModal());
@@ -112,8 +107,7 @@ TEST_F (ParameterWarnings, AnUnexpectedOnOffOrContinuousParameterRaisesABoxAndGe
         EXPECT_EQ (alertWindowsOnDesktop().size(), 1u);
 
         alerts[0]->exitModalState (0);
-        pumpMessages (100);
-        EXPECT_TRUE (alertWindowsOnDesktop().empty());
+        EXPECT_TRUE (pumpUntil ([] { return alertWindowsOnDesktop().empty(); }));
     }
 }
 

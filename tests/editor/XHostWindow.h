@@ -6,8 +6,10 @@
 #include <X11/Xutil.h>
 #include <X11/extensions/XTest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace casmira::test
 {
@@ -38,6 +40,58 @@ struct HostWindow
 
     void* handle() const { return reinterpret_cast<void*> ((uintptr_t) window); }
 
+    /** True once a window inside this one, the plug-in's, is on screen and so takes the pointer. */
+    bool holdsAWindowOnScreen() const
+    {
+        XSync (display, False);
+
+        for (const auto child : childrenOf (window))
+        {
+            XWindowAttributes attributes {};
+
+            if (XGetWindowAttributes (display, child, &attributes) != 0 && attributes.map_state == IsViewable)
+                return true;
+        }
+
+        return false;
+    }
+
+    /** How bright each pixel of a column of this window is on screen, top down, as the
+        brightest of its red, green and blue (0 to 255); empty while no window inside this one
+        is on screen, since only then is there anything to read.
+    */
+    std::vector<int> brightnessDown (int x, int top, int height) const
+    {
+        std::vector<int> column;
+
+        if (! holdsAWindowOnScreen())
+            return column;
+
+        XImage* image = XGetImage (display, window, x, top, 1, (unsigned int) height, AllPlanes, ZPixmap);
+
+        if (image == nullptr)
+            return column;
+
+        const auto channel = [] (unsigned long pixel, unsigned long mask) {
+            while (mask != 0 && (mask & 1) == 0)
+            {
+                mask >>= 1;
+                pixel >>= 1;
+            }
+
+            return (int) (pixel & mask);
+        };
+
+        for (int y = 0; y < height; ++y)
+        {
+            const auto pixel = XGetPixel (image, 0, y);
+            column.push_back (std::max ({ channel (pixel, image->red_mask), channel (pixel, image->green_mask), channel (pixel, image->blue_mask) }));
+        }
+
+        XDestroyImage (image);
+        return column;
+    }
+
     /** True while some window on the screen carries this title. */
     bool anyWindowTitled (const std::string& title) const
     {
@@ -49,35 +103,41 @@ struct HostWindow
     Window window {};
 
 private:
-    bool hasTitledWindowBelow (Window parent, const std::string& title) const
+    std::vector<Window> childrenOf (Window parent) const
     {
         Window root {}, parentOfParent {};
         Window* children = nullptr;
         unsigned int numChildren = 0;
+        std::vector<Window> found;
 
-        if (XQueryTree (display, parent, &root, &parentOfParent, &children, &numChildren) == 0)
-            return false;
-
-        bool found = false;
-
-        for (unsigned int i = 0; i < numChildren && ! found; ++i)
-        {
-            // The title's bytes, whatever encoding the window declares: ASCII reads the same in all.
-            XTextProperty name {};
-
-            if (XGetWMName (display, children[i], &name) != 0 && name.value != nullptr)
-            {
-                found = title == std::string (reinterpret_cast<const char*> (name.value), name.nitems);
-                XFree (name.value);
-            }
-
-            found = found || hasTitledWindowBelow (children[i], title);
-        }
+        if (XQueryTree (display, parent, &root, &parentOfParent, &children, &numChildren) != 0)
+            found.assign (children, children + numChildren);
 
         if (children != nullptr)
             XFree (children);
 
         return found;
+    }
+
+    bool hasTitledWindowBelow (Window parent, const std::string& title) const
+    {
+        for (const auto child : childrenOf (parent))
+        {
+            // The title's bytes, whatever encoding the window declares: ASCII reads the same in all.
+            XTextProperty name {};
+            bool found = false;
+
+            if (XGetWMName (display, child, &name) != 0 && name.value != nullptr)
+            {
+                found = title == std::string (reinterpret_cast<const char*> (name.value), name.nitems);
+                XFree (name.value);
+            }
+
+            if (found || hasTitledWindowBelow (child, title))
+                return true;
+        }
+
+        return false;
     }
 };
 

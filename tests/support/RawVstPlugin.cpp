@@ -165,11 +165,23 @@ std::string RawVstPlugin::getString (Vst2::VstInt32 opcode, Vst2::VstInt32 index
 
 void RawVstPlugin::idleEditorFor (int milliseconds)
 {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (milliseconds);
+    idleEditorUntil ([] { return false; }, milliseconds);
+}
 
-    while (std::chrono::steady_clock::now() < end)
+bool RawVstPlugin::idleEditorUntil (const std::function<bool()>& condition, int deadlineMs)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds (deadlineMs);
+
+    for (;;)
     {
         dispatch (Vst2::effEditIdle);
+
+        if (condition())
+            return true;
+
+        if (std::chrono::steady_clock::now() >= end)
+            return false;
+
         std::this_thread::sleep_for (std::chrono::milliseconds (5));
     }
 }

@@ -62,6 +62,11 @@ public:
     */
     void idleEditorFor (int milliseconds);
 
+    /** Gives the editor the host's idle calls until the condition holds, or the deadline has
+        passed; tells which. The deadline is for a fault, far beyond what a busy machine needs.
+    */
+    bool idleEditorUntil (const std::function<bool()>& condition, int deadlineMs = 10000);
+
     /** The host callback that answers calls made while the plug-in is being created. */
     static Vst2::VstIntPtr defaultAnswer (Vst2::VstInt32 opcode);
 
