@@ -82,8 +82,8 @@ TEST_F (EditorThroughBinary, UnloadingTheBinaryWhileItsCheckAwaitsTheAnswerIsSaf
     EXPECT_TRUE (isLoaded()) << "the waiting check holds the library";
     ASSERT_TRUE (server.waitForFinishedExchanges (1, 10000));
 
-    // The check thread stores its answer, ends and lets go of the library, which then unloads;
-    // this process must still be alive afterwards.
+    // The check thread stores its answer and ends; the library goes at the next unload after
+    // that (asking whether it is loaded makes one), and this process must still be alive.
     for (int i = 0; i < 500 && isLoaded(); ++i)
         std::this_thread::sleep_for (std::chrono::milliseconds (10));
 
