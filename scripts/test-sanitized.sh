@@ -10,7 +10,10 @@ cd "$(dirname "$0")/.."
 # whatever X server happens to live there. A name that is no display makes it run without one.
 export DISPLAY=no-display
 
-bash scripts/build-sanitized.sh out-asan "-fsanitize=address,undefined -fno-sanitize-recover=all" casmira_sanitized_suite
+# CASMIRA_SANITIZED_BUILT=1 runs what out-asan/ holds as it is (scripts/stress-tests.sh).
+if [ "${CASMIRA_SANITIZED_BUILT:-}" != 1 ]; then
+    bash scripts/build-sanitized.sh out-asan "-fsanitize=address,undefined -fno-sanitize-recover=all" casmira_sanitized_suite
+fi
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=0:strict_string_checks=1:detect_stack_use_after_return=1:check_initialization_order=1"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1"

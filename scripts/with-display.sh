@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs a command on a private virtual X display with a small window manager, then tears both
 # down and exits with the command's status. The framework's windows need the atoms that only a
-# window manager creates, so a bare X server is not enough.
+# window manager creates, so a bare X server is not enough. Exits 2, naming what failed, when
+# the display cannot be set up.
 #
 #   scripts/with-display.sh ctest -L display --output-on-failure
 set -uo pipefail
@@ -11,64 +12,136 @@ if [ $# -eq 0 ]; then
     exit 2
 fi
 
-for tool in Xvfb matchbox-window-manager; do
+for tool in Xvfb matchbox-window-manager xprop; do
     if ! command -v "$tool" >/dev/null; then
         echo "$0: $tool is not installed (scripts/install-deps.sh installs it)" >&2
         exit 2
     fi
 done
 
+# Each start may take this long on a busy machine before it counts as failed, and is tried this
+# many times: two servers starting at once can race for a display number, and a window manager
+# can lose its connection while the server is still settling.
+start_seconds=30
+tries=3
+
 workdir=$(mktemp -d)
 xvfb_pid=""
 wm_pid=""
 
+stop() {
+    [ -n "$1" ] || return 0
+    kill "$1" 2>/dev/null
+    wait "$1" 2>/dev/null
+    return 0
+}
+
 cleanup() {
-    [ -n "$wm_pid" ] && kill "$wm_pid" 2>/dev/null && wait "$wm_pid" 2>/dev/null
-    [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop "$wm_pid"
+    stop "$xvfb_pid"
     rm -rf "$workdir"
 }
 trap cleanup EXIT
-trap 'exit 130' INT TERM
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
-# Xvfb picks a free display itself and writes its number once it accepts connections.
-Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
-xvfb_pid=$!
+alive() {
+    kill -0 "$1" 2>/dev/null
+}
 
-for _ in $(seq 100); do
-    [ -s "$workdir/display" ] && break
-    kill -0 "$xvfb_pid" 2>/dev/null || break
-    sleep 0.1
-done
+# Polls CONDITION until it holds (0), the process PID is gone (1) or the start has taken too long (2).
+poll_while_alive() {
+    local pid=$1
+    shift
+    local deadline=$((SECONDS + start_seconds))
 
-if [ ! -s "$workdir/display" ]; then
-    echo "$0: Xvfb did not start" >&2
-    cat "$workdir/xvfb.log" >&2
-    exit 2
-fi
+    while [ "$SECONDS" -le "$deadline" ]; do
+        "$@" && return 0
+        alive "$pid" || return 1
+        sleep 0.05
+    done
 
-export DISPLAY=":$(tr -d '[:space:]' < "$workdir/display")"
+    return 2
+}
 
-matchbox-window-manager -use_titlebar no >"$workdir/wm.log" 2>&1 &
-wm_pid=$!
+# Xvfb writes its display number, a whole line, once it accepts connections.
+display_announced() {
+    read -r display_number <"$workdir/display" 2>/dev/null
+}
+
+window_manager_announced() {
+    [[ $(timeout 10 xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null) == *"window id"* ]]
+}
+
+# Without -noreset the server resets whenever its last client leaves: a probe leaving while the
+# window manager connects would take the window manager down with it.
+start_server() {
+    : >"$workdir/display"
+    Xvfb -displayfd 3 -noreset -screen 0 1280x1024x24 -nolisten tcp 3>"$workdir/display" 2>"$workdir/xvfb.log" &
+    xvfb_pid=$!
+
+    local result=0
+    poll_while_alive "$xvfb_pid" display_announced || result=$?
+
+    case $result in
+        0) export DISPLAY=":$display_number" ;;
+        1) failure="Xvfb exited before it accepted connections" ;;
+        *) failure="Xvfb did not accept connections within $start_seconds s" ;;
+    esac
+
+    [ "$result" -eq 0 ] || { stop "$xvfb_pid"; xvfb_pid=""; }
+    return "$result"
+}
 
 # The window manager is ready once it has announced itself on the root window.
+start_window_manager() {
+    matchbox-window-manager -use_titlebar no >"$workdir/wm.log" 2>&1 &
+    wm_pid=$!
+
+    local result=0
+    poll_while_alive "$wm_pid" window_manager_announced || result=$?
+
+    case $result in
+        0) ;;
+        1) failure="the window manager exited before it announced itself on $DISPLAY" ;;
+        *) failure="the window manager did not announce itself on $DISPLAY within $start_seconds s" ;;
+    esac
+
+    [ "$result" -eq 0 ] || { stop "$wm_pid"; wm_pid=""; }
+    return "$result"
+}
+
+failure=""
 ready=""
-for _ in $(seq 100); do
-    if command -v xprop >/dev/null; then
-        xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q "window id" && { ready=1; break; }
-    else
-        sleep 1; ready=1; break
+
+for _ in $(seq "$tries"); do
+    start_server || continue
+
+    for _ in $(seq "$tries"); do
+        start_window_manager && { ready=1; break; }
+        alive "$xvfb_pid" || break
+    done
+
+    [ -n "$ready" ] && break
+
+    if ! alive "$xvfb_pid"; then
+        failure="$failure; then Xvfb on $DISPLAY exited"
     fi
-    kill -0 "$wm_pid" 2>/dev/null || break
-    sleep 0.1
+
+    stop "$xvfb_pid"
+    xvfb_pid=""
 done
 
 if [ -z "$ready" ]; then
-    echo "$0: the window manager did not start" >&2
-    cat "$workdir/wm.log" >&2
+    echo "$0: no display after $tries tries: $failure" >&2
+    for log in xvfb.log wm.log; do
+        if [ -s "$workdir/$log" ]; then
+            echo "--- last $log" >&2
+            cat "$workdir/$log" >&2
+        fi
+    done
     exit 2
 fi
 
 "$@"
-status=$?
-exit "$status"
+exit $?

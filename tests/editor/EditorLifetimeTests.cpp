@@ -10,6 +10,7 @@
 #include <malloc.h>
 
 #include <atomic>
+#include <cstdlib>
 #include <thread>
 
 namespace casmira::test
@@ -18,9 +19,43 @@ namespace casmira::test
 namespace
 {
 
+    /** What the program holds on the heap, in the arenas or in blocks mapped on their own: a
+        block that moves between the two as the allocator adapts its threshold counts the same.
+    */
     std::size_t heapInUse()
     {
-        return mallinfo2().uordblks;
+        // Each thread keeps a few freed blocks of every small size for reuse, counted as in use,
+        // so what this thread last freed would sway the count. Emptied and then filled with as
+        // many blocks of each size as it keeps, its cache holds the same at every measurement.
+        constexpr int moreThanCachedPerSize = 16;
+
+        for (std::size_t size = 24; size <= 1032; size += 16)
+        {
+            // Volatile, so that the pairs of malloc and free are not folded away.
+            void* volatile blocks[moreThanCachedPerSize];
+
+            for (auto& block : blocks)
+                block = std::malloc (size);
+
+            for (auto& block : blocks)
+                std::free (block);
+        }
+
+        const auto info = mallinfo2();
+        return info.uordblks + info.hblkhd;
+    }
+
+    /** Threads that carry the program's own name, as threads not named by the framework do. */
+    int unnamedThreads()
+    {
+        const auto ownName = juce::File ("/proc/self/comm").loadFileAsString().trim();
+        int count = 0;
+
+        for (const auto& entry : juce::RangedDirectoryIterator (juce::File ("/proc/self/task"), false, "*", juce::File::findDirectories))
+            if (entry.getFile().getChildFile ("comm").loadFileAsString().trim() == ownName)
+                ++count;
+
+        return count;
     }
 
     /** The update server's answer to every check; 0 for none, the connection refused. */
@@ -29,6 +64,15 @@ namespace
     protected:
         void SetUp() override
         {
+            // Every thread shares one arena: a new arena's own bookkeeping counts as heap in use, and
+            // how many the checks' threads create depends on how many run at once. Set before any
+            // thread here allocates, which fixes the limit for the process.
+            mallopt (M_ARENA_MAX, 1);
+
+            // The cache keeps the face's pictures until they have gone unused for a while, and drops
+            // them on a timer: when that fires would decide what the heap holds.
+            juce::ImageCache::setCacheTimeout (60 * 60 * 1000);
+
             if (GetParam() == 0)
                 return;
 
@@ -39,6 +83,11 @@ namespace
                                                            loopbackUpdatePort(),
                                                            LoopbackHttpServer::Records::countOnly);
             ASSERT_TRUE (server->isListening()) << "port " << loopbackUpdatePort() << " is taken";
+        }
+
+        void TearDown() override
+        {
+            juce::ImageCache::setCacheTimeout (5000); // the framework's own
         }
 
         std::unique_ptr<LoopbackHttpServer> server;
@@ -85,13 +134,21 @@ TEST_P (EditorLifetime, OpeningAndClosingRepeatedlyWhileProcessingLeavesNothingB
     };
 
     // Every opening starts an update check on a thread of its own, which holds a little heap
-    // until its request has failed or been answered: measure only once none is in flight.
-    const auto letUpdateChecksEnd = [] {
-        for (int i = 0; i < 200 && UpdateCheck::checksInFlight() > 0; ++i)
-            pumpMessages (50);
+    // until its request has failed or been answered, and its thread's allocator cache until the
+    // thread has ended, a little later: measure once every thread the rounds started is gone and
+    // everything they posted has been handled.
+    const auto threadsThroughout = unnamedThreads();
 
-        pumpMessages (100);
+    const auto letUpdateChecksEnd = [threadsThroughout] {
+        const auto deadline = juce::Time::getMillisecondCounter() + 120000;
+
+        while ((UpdateCheck::checksInFlight() > 0 || unnamedThreads() > threadsThroughout)
+               && juce::Time::getMillisecondCounter() < deadline)
+            pumpMessages (10);
+
+        pumpMessages (0);
         ASSERT_EQ (UpdateCheck::checksInFlight(), 0);
+        ASSERT_EQ (unnamedThreads(), threadsThroughout);
     };
 
     // The first rounds fill the framework's caches (pictures, cursors, glyphs, the HTTP client)

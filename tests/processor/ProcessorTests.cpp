@@ -11,6 +11,10 @@
 #include <numeric>
 #include <thread>
 
+#include <signal.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
 namespace casmira::test
 {
 
@@ -34,6 +38,112 @@ namespace
         layout.outputBuses.add (out);
         return layout;
     }
+
+    /** A channel whose samples from one page boundary on may not be read until the gate opens:
+        the audio thread stops at that sample, inside its block, for as long as another thread
+        needs, so what that thread does meanwhile lands at a known sample whatever the scheduling.
+    */
+    class GatedChannel
+    {
+    public:
+        GatedChannel (const std::vector<double>& samples, size_t gateNear)
+        {
+            const auto pageSize = (size_t) sysconf (_SC_PAGESIZE);
+            const auto samplesPerPage = pageSize / sizeof (double);
+            bytes = (samples.size() + samplesPerPage - 1) / samplesPerPage * pageSize;
+            mapping = mmap (nullptr, bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+
+            if (mapping == MAP_FAILED)
+            {
+                ADD_FAILURE() << "no memory for the channel";
+                mapping = nullptr;
+                return;
+            }
+
+            data = static_cast<double*> (mapping);
+            std::copy (samples.begin(), samples.end(), data);
+            gate = gateNear / samplesPerPage * samplesPerPage;
+
+            reached = false;
+            opened = false;
+            gatedBegin = reinterpret_cast<char*> (data + gate);
+            gatedEnd = static_cast<char*> (mapping) + bytes;
+
+            struct sigaction action
+            {};
+            action.sa_sigaction = onFault;
+            action.sa_flags = SA_SIGINFO;
+            sigemptyset (&action.sa_mask);
+            sigaction (SIGSEGV, &action, &previous);
+            mprotect (gatedBegin, (size_t) (gatedEnd - gatedBegin), PROT_NONE);
+        }
+
+        ~GatedChannel()
+        {
+            open();
+            sigaction (SIGSEGV, &previous, nullptr);
+
+            if (mapping != nullptr)
+                munmap (mapping, bytes);
+        }
+
+        /** Polls until the audio thread waits at the gate; false if it has not come by the deadline. */
+        bool awaitArrival (std::chrono::seconds deadline) const
+        {
+            const auto giveUp = std::chrono::steady_clock::now() + deadline;
+
+            while (! reached.load())
+            {
+                if (std::chrono::steady_clock::now() > giveUp)
+                    return false;
+
+                std::this_thread::yield();
+            }
+
+            return true;
+        }
+
+        void open()
+        {
+            if (mapping != nullptr)
+                mprotect (gatedBegin, (size_t) (gatedEnd - gatedBegin), PROT_READ | PROT_WRITE);
+
+            opened = true;
+        }
+
+        double* data = nullptr;
+        size_t gate = 0;
+
+    private:
+        // Runs on the audio thread at its first touch of the gated samples; returning retries
+        // the access, which succeeds once the gate is open. Any other fault is left to the
+        // handler that was there before.
+        static void onFault (int, siginfo_t* info, void*)
+        {
+            const auto* address = static_cast<const char*> (info->si_addr);
+
+            if (address < gatedBegin || address >= gatedEnd)
+            {
+                sigaction (SIGSEGV, &previous, nullptr);
+                return;
+            }
+
+            reached = true;
+
+            while (! opened.load())
+            {
+            }
+        }
+
+        static inline std::atomic<bool> reached { false }, opened { false };
+        static inline char* gatedBegin = nullptr;
+        static inline char* gatedEnd = nullptr;
+        static inline struct sigaction previous
+        {};
+
+        void* mapping = nullptr;
+        size_t bytes = 0;
+    };
 }
 
 //==============================================================================
@@ -365,59 +475,57 @@ TEST (Processor, EveryPrepareStartsTheLevellerFromSilence)
 TEST (Processor, ALevelChangeTakesEffectAtTheNextSample)
 {
     // The limiter's output does not depend on the trim, so every output sample must be the
-    // limited sample times exactly one of the two gains, switching once, mid-block.
+    // limited sample times exactly one of the two gains, switching once: where the audio thread
+    // was held while another thread moved the level.
     const double fs = 48000.0;
-    const int length = 48000 * 20;
+    const int length = 48000 * 2;
     const auto input = StereoSignal::speech (fs, length, 0.05);
 
     auto atLow = input, atHigh = input;
     ReferenceLeveller (fs).run (atLow.left, &atLow.right, 0.251188643150958, false);
     ReferenceLeveller (fs).run (atHigh.left, &atHigh.right, 1.4125375446227544, false);
 
-    for (int attempt = 0; attempt < 5; ++attempt)
-    {
-        PreparedProcessor processor (fs, length);
-        processor->levelParameter->setValueNotifyingHost (0.0f);
+    PreparedProcessor processor (fs, length);
+    processor->levelParameter->setValueNotifyingHost (0.0f);
 
-        juce::AudioBuffer<double> block (2, length);
-        for (int i = 0; i < length; ++i)
-        {
-            block.setSample (0, i, input.left[(size_t) i]);
-            block.setSample (1, i, input.right[(size_t) i]);
-        }
+    auto right = input.right;
+    GatedChannel left (input.left, (size_t) length / 2);
+    ASSERT_NE (left.data, nullptr);
 
-        std::atomic<bool> started { false };
-        std::thread automation ([&] {
-            while (! started.load())
-                std::this_thread::yield();
+    double* channels[] = { left.data, right.data() };
+    juce::AudioBuffer<double> block (channels, 2, length);
 
-            std::this_thread::sleep_for (std::chrono::milliseconds (2));
+    bool arrived = false;
+    std::thread automation ([&] {
+        arrived = left.awaitArrival (std::chrono::seconds (60));
+
+        if (arrived)
             processor->levelParameter->setValueNotifyingHost (1.0f);
-        });
 
-        started = true;
-        processor->processBlock (block, processor.midi);
-        automation.join();
+        left.open();
+    });
 
-        int switchedAt = -1;
-        for (int i = 0; i < length; ++i)
+    processor->processBlock (block, processor.midi);
+    automation.join();
+    ASSERT_TRUE (arrived) << "the block never reached sample " << left.gate;
+
+    int switchedAt = -1;
+    for (int i = 0; i < length; ++i)
+    {
+        const auto y = block.getSample (0, i);
+
+        if (switchedAt < 0 && y != atLow.left[(size_t) i])
+            switchedAt = i;
+
+        if (switchedAt >= 0)
         {
-            const auto y = block.getSample (0, i);
-
-            if (switchedAt < 0 && y != atLow.left[(size_t) i])
-                switchedAt = i;
-
-            if (switchedAt >= 0)
-            {
-                ASSERT_EQ (y, atHigh.left[(size_t) i]) << "sample " << i << ", switched at " << switchedAt;
-            }
+            ASSERT_EQ (y, atHigh.left[(size_t) i]) << "sample " << i << ", switched at " << switchedAt;
         }
-
-        if (switchedAt > 0)
-            return;
     }
 
-    FAIL() << "the level never changed in the middle of a block";
+    // Held at the gated sample, the level for that one may already have been read.
+    EXPECT_GE (switchedAt, (int) left.gate) << "held at sample " << left.gate << "; -1: never switched";
+    EXPECT_LE (switchedAt, (int) left.gate + 1) << "held at sample " << left.gate;
 }
 
 //==============================================================================

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 #include <functional>
 #include <optional>
 
@@ -61,6 +61,11 @@ namespace
         void setChunk (const std::string& text)
         {
             auto block = wellFormedBlock (text);
+            setChunk (block);
+        }
+
+        void setChunk (Bytes& block)
+        {
             plugin->dispatch (Vst2::effSetChunk, 0, (Vst2::VstIntPtr) block.size(), block.data());
         }
 
@@ -138,9 +143,9 @@ TEST (HostileStateRecord, IsRefusedOrRestoredWithinRangeThroughTheBinary)
     }
 }
 
-// Whatever its shape, a record costs work in proportion to its size: ten times the size may
-// cost about ten times the time, not a hundred. Timed as a ratio on one thread, so the speed of
-// the machine cancels out.
+// Whatever its shape, a record costs work in proportion to its size: twenty times the size may
+// cost about twenty times the work, not four hundred. The work is this thread's CPU time, which
+// neither the speed of the machine nor the time spent waiting for a core can bend.
 TEST (HostileStateRecord, CostsWorkInProportionToItsSize)
 {
     struct Shape
@@ -166,14 +171,36 @@ TEST (HostileStateRecord, CostsWorkInProportionToItsSize)
     BinaryUnderTest binary;
     ASSERT_NE (binary.plugin, nullptr);
 
-    const auto secondsToRestore = [&binary] (const std::string& text) {
+    const auto cpuSeconds = [] {
+        timespec now {};
+        clock_gettime (CLOCK_THREAD_CPUTIME_ID, &now);
+        return (double) now.tv_sec + (double) now.tv_nsec * 1.0e-9;
+    };
+
+    // A restore quicker than the clock can tell would read as nothing and inflate the ratio: each
+    // measurement repeats the restore until far more time than the clock's resolution has passed.
+    timespec resolution {};
+    clock_getres (CLOCK_THREAD_CPUTIME_ID, &resolution);
+    const auto shortestSpan = std::max (0.02, 100.0 * ((double) resolution.tv_sec + (double) resolution.tv_nsec * 1.0e-9));
+
+    const auto secondsPerRestore = [&] (const std::string& text) {
+        auto block = wellFormedBlock (text);
         auto best = 1.0e9;
 
         for (int attempt = 0; attempt < 3; ++attempt)
         {
-            const auto start = std::chrono::steady_clock::now();
-            binary.setChunk (text);
-            best = std::min (best, std::chrono::duration<double> (std::chrono::steady_clock::now() - start).count());
+            const auto start = cpuSeconds();
+            auto spent = 0.0;
+            int restores = 0;
+
+            do
+            {
+                binary.setChunk (block);
+                ++restores;
+                spent = cpuSeconds() - start;
+            } while (spent < shortestSpan);
+
+            best = std::min (best, spent / restores);
         }
 
         return best;
@@ -181,15 +208,16 @@ TEST (HostileStateRecord, CostsWorkInProportionToItsSize)
 
     for (const auto& shape : shapes)
     {
-        // About 100 KB against about 1 MB.
-        const auto small = shape.text (20000);
+        // About 50 KB against about 1 MB. Linear shapes measure 19 to 30; the parser's quadratic
+        // cost on unlimited references measures 230 to 270, so the bound lies far from both.
+        const auto small = shape.text (10000);
         const auto large = shape.text (200000);
-        const auto smallSeconds = std::max (secondsToRestore (small), 1.0e-4);
-        const auto largeSeconds = secondsToRestore (large);
+        const auto smallSeconds = secondsPerRestore (small);
+        const auto largeSeconds = secondsPerRestore (large);
 
-        EXPECT_LT (largeSeconds / smallSeconds, 30.0)
+        EXPECT_LT (largeSeconds / smallSeconds, 80.0)
             << shape.name << ": " << small.size() << " bytes in " << smallSeconds << " s, "
-            << large.size() << " bytes in " << largeSeconds << " s";
+            << large.size() << " bytes in " << largeSeconds << " s of CPU time";
     }
 }
 
