@@ -14,6 +14,36 @@
 namespace casmira::test
 {
 
+/** While it lives, X errors on this connection are ignored rather than ending the process, as
+    Xlib's default handler would: windows of the plug-in and of other programs may go away at
+    any moment while a test looks at them, and a call on a vanished window simply fails.
+*/
+class XErrorsIgnored
+{
+public:
+    explicit XErrorsIgnored (Display* d) : display (d)
+    {
+        XSync (display, False);
+        previous = XSetErrorHandler (ignore);
+    }
+
+    ~XErrorsIgnored()
+    {
+        // Errors arrive with the replies: all of them are in before the old handler is back.
+        XSync (display, False);
+        XSetErrorHandler (previous);
+    }
+
+private:
+    static int ignore (Display*, XErrorEvent*) { return 0; }
+
+    Display* display;
+    XErrorHandler previous = nullptr;
+
+    XErrorsIgnored (const XErrorsIgnored&) = delete;
+    XErrorsIgnored& operator= (const XErrorsIgnored&) = delete;
+};
+
 /** A plain top-level X window for the plug-in to put its editor in. */
 struct HostWindow
 {
@@ -43,7 +73,7 @@ struct HostWindow
     /** True once a window inside this one, the plug-in's, is on screen and so takes the pointer. */
     bool holdsAWindowOnScreen() const
     {
-        XSync (display, False);
+        const XErrorsIgnored vanishingWindows (display);
 
         for (const auto child : childrenOf (window))
         {
@@ -63,6 +93,7 @@ struct HostWindow
     std::vector<int> brightnessDown (int x, int top, int height) const
     {
         std::vector<int> column;
+        const XErrorsIgnored vanishingWindows (display);
 
         if (! holdsAWindowOnScreen())
             return column;
@@ -95,7 +126,7 @@ struct HostWindow
     /** True while some window on the screen carries this title. */
     bool anyWindowTitled (const std::string& title) const
     {
-        XSync (display, False);
+        const XErrorsIgnored vanishingWindows (display);
         return hasTitledWindowBelow (DefaultRootWindow (display), title);
     }
 
