@@ -164,8 +164,19 @@ void LoopbackHttpServer::handle (int connection)
 
     changed.notify_all();
 
-    for (int waited = 0; waited < reply.delayMs && ! stopping; waited += 10)
-        std::this_thread::sleep_for (std::chrono::milliseconds (10));
+    // A client that hangs up while the answer is held back is answered no more.
+    bool hungUp = false;
+
+    for (int waited = 0; waited < reply.delayMs && ! stopping && ! hungUp; waited += 10)
+    {
+        char next;
+
+        if (readable (connection, 10))
+        {
+            hungUp = ::recv (connection, &next, 1, MSG_PEEK) <= 0;
+            std::this_thread::sleep_for (std::chrono::milliseconds (10));
+        }
+    }
 
     const std::string body = "answer body\n";
     std::string response = "HTTP/1.1 " + std::to_string (reply.status) + " " + reasonFor (reply.status) + "\r\n"
@@ -176,10 +187,12 @@ void LoopbackHttpServer::handle (int connection)
         response += "Location: " + reply.location + "\r\n";
 
     response += "\r\n" + body;
-    ::send (connection, response.data(), response.size(), MSG_NOSIGNAL);
+
+    if (! hungUp)
+        ::send (connection, response.data(), response.size(), MSG_NOSIGNAL);
 
     // The exchange is over once the client has hung up.
-    for (int waited = 0; waited < 5000 && ! stopping; waited += 20)
+    for (int waited = 0; waited < 5000 && ! stopping && ! hungUp; waited += 20)
     {
         if (readable (connection, 20))
         {

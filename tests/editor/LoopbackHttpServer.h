@@ -57,7 +57,9 @@ public:
     /** Connections accepted so far, whether or not a request came over them. */
     size_t connections() const;
 
-    /** Waits until the client has closed the connections of this many requests after their replies. */
+    /** Waits until the client has closed the connections of this many requests, after their
+        replies or while the replies were held back.
+    */
     bool waitForFinishedExchanges (size_t count, int timeoutMs) const;
     bool waitForRequests (size_t count, int timeoutMs) const;
 
