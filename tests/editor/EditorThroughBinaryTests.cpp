@@ -1,5 +1,6 @@
 // The built VST2 binary as a host without any framework sees it: the binary may be unloaded
 // right after its editor has closed, while that editor's update check still waits for the answer.
+#include "ChildProcess.h"
 #include "EditorDriving.h"
 #include "LoopbackHttpServer.h"
 #include "RawVstPlugin.h"
@@ -15,10 +16,6 @@
 #include <thread>
 
 #include <dlfcn.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
-extern char** environ;
 
 namespace casmira::test
 {
@@ -357,25 +354,24 @@ namespace
     /** Runs the teardown host once, in a process of its own, and describes how it ended. */
     std::string endPlugInUnderTheAboutBox (const char* order)
     {
-        const char* const arguments[] = { CASMIRA_DIALOG_TEARDOWN_HOST, CASMIRA_PLUGIN_BINARY, order, nullptr };
-        pid_t child = 0;
+        ChildProcess host ({ CASMIRA_DIALOG_TEARDOWN_HOST, CASMIRA_PLUGIN_BINARY, order });
 
-        if (posix_spawn (&child, arguments[0], nullptr, nullptr, const_cast<char* const*> (arguments), environ) != 0)
+        if (! host.isRunning())
             return "could not start";
 
-        int status = 0;
-        waitpid (child, &status, 0);
+        host.closeInput();
+        const auto outcome = host.waitForEnd();
 
-        if (WIFSIGNALED (status))
-            return "killed by signal " + std::to_string (WTERMSIG (status));
+        if (! outcome.ended || outcome.signalled)
+            return outcome.describe();
 
-        switch (WEXITSTATUS (status))
+        switch (outcome.status)
         {
             case 0: return "clean";
             case 3: return "no about box after the click";
             case 4: return "the about box outlived the plug-in";
             case 5: return "the about box closed with the editor";
-            default: return "exit status " + std::to_string (WEXITSTATUS (status));
+            default: return outcome.describe();
         }
     }
 }
